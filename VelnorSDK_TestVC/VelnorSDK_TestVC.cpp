@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
+#include "VelnorSDK.h"
 #include "app_text.h"
 #include "resource.h"
 #include "test_vectors.h"
@@ -31,6 +33,16 @@ typedef int32_t(WINAPI* HashFullBufferFunction)(int32_t algorithm, const uint8_t
 typedef int32_t(WINAPI* FileCipherFunction)(int32_t algorithm, const uint8_t* key, int32_t keyBits,
                                             const char* inputPath, const char* outputPath);
 typedef int32_t(WINAPI* GetErrorStrFunction)(int32_t resultCode, char* errorText);
+
+// Each pointer type must be the public header's declaration exactly, calling
+// convention included: a pointer that lost it would leave the arguments on the
+// stack after every call on 32-bit Windows.
+static_assert(std::is_same<BufferEncryptFunction, decltype(&VelnorBufferEncrypt)>::value, "VelnorBufferEncrypt");
+static_assert(std::is_same<BufferDecryptFunction, decltype(&VelnorBufferDecrypt)>::value, "VelnorBufferDecrypt");
+static_assert(std::is_same<HashFullBufferFunction, decltype(&VelnorHashFullBuffer)>::value, "VelnorHashFullBuffer");
+static_assert(std::is_same<FileCipherFunction, decltype(&VelnorFileEncrypt)>::value, "VelnorFileEncrypt");
+static_assert(std::is_same<FileCipherFunction, decltype(&VelnorFileDecrypt)>::value, "VelnorFileDecrypt");
+static_assert(std::is_same<GetErrorStrFunction, decltype(&VelnorGetErrorStr)>::value, "VelnorGetErrorStr");
 
 const char LibraryPath[] = "..\\VelnorSDKdll\\VelnorSDKdll.dll";
 const char LibraryMissingText[] = "..\\VelnorSDKdll\\VelnorSDKdll.dll not found!";

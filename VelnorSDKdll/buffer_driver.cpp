@@ -4,9 +4,10 @@
 
 namespace {
 
-// Argument checks shared by both directions. A negative length, and a
-// decryption length that is not whole blocks, are refused before anything is
-// touched, so no call can run past the caller's buffers.
+// Argument checks shared by both directions. A negative length, a decryption
+// length that is not whole blocks and an encryption length whose rounding up
+// to whole blocks does not fit in 32 bits are refused before anything is
+// touched, so no call can run past the caller's buffers or report a wrong length.
 VelnorResult check_buffer_call(VelnorAlgorithm algorithm, int32_t initKey, const uint8_t* key, int32_t keyBits,
                                const uint8_t* input, const uint8_t* output, int32_t length, bool decrypting)
 {
@@ -18,6 +19,9 @@ VelnorResult check_buffer_call(VelnorAlgorithm algorithm, int32_t initKey, const
     if (ops == nullptr)
         return RESULT_INVALID_ALGORITHM;
     if (decrypting && length % ops->block_size != 0)
+        return RESULT_INVALID_PARAMETERS;
+    int32_t rounded;
+    if (!decrypting && !block_rounded_length(length, ops->block_size, &rounded))
         return RESULT_INVALID_PARAMETERS;
     if (initKey == 0 && !cipher_has_key(algorithm))
         return RESULT_ERROR;

@@ -1,6 +1,7 @@
 // Selection of a cipher module by its identifier, and the ECB block-buffer loops.
 #include "cipher_dispatch.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -67,30 +68,55 @@ void decrypt_buffer_dispatch(VelnorAlgorithm algorithm, const uint8_t* input, ui
     cipher_table[algorithm]->decrypt_buffer(input, output, length);
 }
 
+bool block_rounded_length(int32_t length, int32_t block_size, int32_t* rounded)
+{
+    if (length < 0 || block_size <= 0)
+        return false;
+    const int32_t whole = length / block_size;
+    const int32_t tail = length % block_size;
+    if (tail == 0) {
+        *rounded = length;
+        return true;
+    }
+    // One more block than the whole ones: that must still be a 32-bit count.
+    if (whole >= INT32_MAX / block_size)
+        return false;
+    *rounded = (whole + 1) * block_size;
+    return true;
+}
+
 void block_encrypt_buffer(BlockFunction encrypt_block, int32_t block_size, const uint8_t* input, uint8_t* output,
                           int32_t length, int32_t* outputLength)
 {
+    int32_t rounded;
+    if (!block_rounded_length(length, block_size, &rounded))
+        return;
     uint8_t ibf[16];
     std::memset(ibf, 0, sizeof ibf);
+    // The count still to do goes down, so no sum of position and block size is
+    // ever formed past the end: lengths up to INT32_MAX cannot wrap.
     int32_t position = 0;
     int32_t remaining = length;
-    while (remaining > 0) {
-        if (remaining >= block_size) {
-            encrypt_block(input + position, output + position);
-            remaining -= block_size;
-        } else {
-            std::memcpy(ibf, input + position, (size_t)remaining);
-            encrypt_block(ibf, output + position);
-            remaining = 0;
-        }
-        position += block_size;
+    while (remaining >= block_size) {
+        encrypt_block(input + position, output + position);
+        remaining -= block_size;
+        if (remaining > 0)
+            position += block_size;
     }
-    *outputLength = position;
+    if (remaining > 0) {
+        std::memcpy(ibf, input + position, (size_t)remaining);
+        encrypt_block(ibf, output + position);
+    }
+    *outputLength = rounded;
 }
 
 void block_decrypt_buffer(BlockFunction decrypt_block, int32_t block_size, const uint8_t* input, uint8_t* output,
                           int32_t length)
 {
-    for (int32_t position = 0; position + block_size <= length; position += block_size)
+    int32_t position = 0;
+    for (int32_t remaining = length; remaining >= block_size; remaining -= block_size) {
         decrypt_block(input + position, output + position);
+        if (remaining > block_size)
+            position += block_size;
+    }
 }

@@ -40,8 +40,14 @@ void decrypt_buffer_dispatch(VelnorAlgorithm algorithm, const uint8_t* input, ui
 // are these two loops around its one-block function.
 typedef void (*BlockFunction)(const uint8_t* in, uint8_t* out);
 
+// length rounded up to whole blocks of block_size bytes, in *rounded; false,
+// with nothing stored, when length is negative or the rounded count does not
+// fit in 32 bits.
+bool block_rounded_length(int32_t length, int32_t block_size, int32_t* rounded);
+
 // Encrypts length bytes; a last partial block is zero-filled. Writes length
-// rounded up to block_size bytes and stores that count in *outputLength.
+// rounded up to block_size bytes and stores that count in *outputLength. A
+// length that block_rounded_length refuses writes nothing.
 void block_encrypt_buffer(BlockFunction encrypt_block, int32_t block_size, const uint8_t* input, uint8_t* output,
                           int32_t length, int32_t* outputLength);
 

@@ -21,7 +21,7 @@ VelnorResult file_cipher(VelnorAlgorithm algorithm, const uint8_t* key, int32_t 
         return result;
     const int32_t block_size = cipher_ops(algorithm)->block_size;
 
-    FILE* in = std::fopen(inputPath, "rb");
+    FILE* in = open_input_file(inputPath);
     if (in == nullptr)
         return RESULT_FILE_OPEN_ERROR;
 

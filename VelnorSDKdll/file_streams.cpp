@@ -24,8 +24,10 @@ FileIdentity handle_identity(HANDLE handle)
     if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK ||
         !GetFileInformationByHandle(handle, &info))
         return id;
-    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        id.directory = true;
         return id;
+    }
     id.known = true;
     id.volume = info.dwVolumeSerialNumber;
     id.index = (uint64_t)info.nFileIndexHigh << 32 | info.nFileIndexLow;
@@ -58,6 +60,7 @@ namespace {
 FileIdentity stat_identity(const struct stat& st)
 {
     FileIdentity id = {};
+    id.directory = S_ISDIR(st.st_mode);
     if (!S_ISREG(st.st_mode))
         return id;
     id.known = true;
@@ -86,3 +89,13 @@ FileIdentity path_identity(const char* path)
 }
 
 #endif
+
+FILE* open_input_file(const char* inputPath)
+{
+    FILE* in = std::fopen(inputPath, "rb");
+    if (in != nullptr && stream_identity(in).directory) {
+        std::fclose(in);
+        return nullptr;
+    }
+    return in;
+}

@@ -14,7 +14,8 @@ extern uint8_t file_out_buf[FILE_CHUNK_SIZE];
 
 // Which file an open stream or a path names, and how long it is.
 struct FileIdentity {
-    bool known;  // false when the system could not tell (no such file, not a regular file)
+    bool known;      // false when the system could not tell (no such file, not a regular file)
+    bool directory;  // the name or stream is a directory, which holds no content to read
     uint64_t volume;
     uint64_t index;
     uint64_t size;
@@ -22,5 +23,10 @@ struct FileIdentity {
 
 FileIdentity stream_identity(FILE* stream);
 FileIdentity path_identity(const char* path);
+
+// Opens inputPath for binary reading, or null. A directory is refused as
+// Windows refuses it; POSIX systems open it and fail only at the first read,
+// after an output file would already have been truncated.
+FILE* open_input_file(const char* inputPath);
 
 #endif

@@ -98,7 +98,7 @@ VelnorResult hash_file(VelnorAlgorithm algorithm, const char* inputPath, uint8_t
     VelnorResult result = hash_init_dispatch(algorithm);
     if (result != RESULT_OK)
         return result;
-    FILE* in = std::fopen(inputPath, "rb");
+    FILE* in = open_input_file(inputPath);
     if (in == nullptr) {
         message_open(algorithm) = false;
         return RESULT_FILE_OPEN_ERROR;

@@ -375,4 +375,46 @@ TEST(FilePanel, SelectButtonsFillThePathFieldsThroughTheOpenDialog)
     EXPECT_EQ(read_file(dir + "\\new.enc").size(), 16u);
 }
 
+// A library that answers every call with an error: the buffer and hash panels
+// show its code in a box owned by the dialog and keep the real-result field as
+// it was; the file panel shows the library's text.
+TEST(Panels, LibraryErrorsAreShownAndTheResultFieldsKept)
+{
+    App app;
+    ASSERT_TRUE(app.start(program_copy(app_exe(), "error_library", env_path("VELNOR_ERROR_DLL"))));
+    ASSERT_TRUE(app.wait_main_window());
+    const struct {
+        int list;
+        int index;
+        int run;
+        int real;
+        const char* text;
+    } runs[] = {
+        {1034, 0, 1004, 1036, "VelnorSDK Buffer Encrypt Error (4)"},
+        {1034, 3, 1004, 1036, "VelnorSDK Buffer Decrypt Error (2)"},
+        {1043, 0, 1005, 1049, "VelnorSDK Buffer Sign Error (3)"},
+    };
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.text);
+        choose(app.item(r.list), r.index);
+        SetWindowTextA(app.item(r.real), "earlier result");
+        click(app.item(r.run));
+        HWND box = app.wait_box();
+        ASSERT_NE(box, nullptr);
+        // The dialog is a child window, so the system makes its top-level
+        // window the owner.
+        const HWND owner = GetWindow(box, GW_OWNER);
+        EXPECT_TRUE(owner == app.dialog || owner == app.main) << "the box has no owner";
+        EXPECT_EQ(app.answer_box(), r.text);
+        EXPECT_EQ(app.text(r.real), "earlier result");
+    }
+    const std::string dir = scratch("error_library_files");
+    set_direction(app, true);
+    EXPECT_EQ(run_file(app, 0, "sixteen byte key", dir + "\\in", dir + "\\out"),
+              "VelnorSDK file encrypt Error (File Write Error)");
+    set_direction(app, false);
+    EXPECT_EQ(run_file(app, 0, "sixteen byte key", dir + "\\in", dir + "\\out"),
+              "VelnorSDK file decrypt Error (File Read Error)");
+}
+
 }  // namespace

@@ -20,24 +20,10 @@ std::string app_exe()
     return env_path("VELNOR_APP");
 }
 
-// A copy of the program in a folder of its own, with ..\VelnorSDKdll as given.
-std::string program_copy(const std::string& name, const std::string& library)
-{
-    const std::string root = scratch(name);
-    const std::string appFolder = root + "\\VelnorSDK_TestVC";
-    CreateDirectoryA(appFolder.c_str(), nullptr);
-    CopyFileA(app_exe().c_str(), (appFolder + "\\VelnorSDK_TestVC.exe").c_str(), FALSE);
-    if (!library.empty()) {
-        CreateDirectoryA((root + "\\VelnorSDKdll").c_str(), nullptr);
-        CopyFileA(library.c_str(), (root + "\\VelnorSDKdll\\VelnorSDKdll.dll").c_str(), FALSE);
-    }
-    return appFolder + "\\VelnorSDK_TestVC.exe";
-}
-
 TEST(Startup, WithoutTheLibraryOnlyTheNotFoundBoxThenExitZero)
 {
     App app;
-    ASSERT_TRUE(app.start(program_copy("no_library", "")));
+    ASSERT_TRUE(app.start(program_copy(app_exe(), "no_library", "")));
     HWND box = app.wait_box();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr);
@@ -51,7 +37,7 @@ TEST(Startup, WithoutTheLibraryOnlyTheNotFoundBoxThenExitZero)
 TEST(Startup, ALibraryWithoutTheHashExportGivesExactlyOneBoxThenExitZero)
 {
     App app;
-    ASSERT_TRUE(app.start(program_copy("fake_library", env_path("VELNOR_FAKE_DLL"))));
+    ASSERT_TRUE(app.start(program_copy(app_exe(), "fake_library", env_path("VELNOR_FAKE_DLL"))));
     HWND box = app.wait_box();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box_text(box), "Failed to Get procedure address");

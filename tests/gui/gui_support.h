@@ -253,6 +253,20 @@ inline std::string scratch(const std::string& name)
     return dir;
 }
 
+// A copy of the program in a folder of its own, with ..\VelnorSDKdll as given.
+inline std::string program_copy(const std::string& exe, const std::string& name, const std::string& library)
+{
+    const std::string root = scratch(name);
+    const std::string appFolder = root + "\\VelnorSDK_TestVC";
+    CreateDirectoryA(appFolder.c_str(), nullptr);
+    CopyFileA(exe.c_str(), (appFolder + "\\VelnorSDK_TestVC.exe").c_str(), FALSE);
+    if (!library.empty()) {
+        CreateDirectoryA((root + "\\VelnorSDKdll").c_str(), nullptr);
+        CopyFileA(library.c_str(), (root + "\\VelnorSDKdll\\VelnorSDKdll.dll").c_str(), FALSE);
+    }
+    return appFolder + "\\VelnorSDK_TestVC.exe";
+}
+
 inline std::string read_file(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

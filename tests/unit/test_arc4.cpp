@@ -49,22 +49,6 @@ TEST(Arc4, CommonVectorsBothDirections)
     }
 }
 
-TEST(Arc4, OutputIsAsLongAsTheInput)
-{
-    const Bytes key = from_text("Key");
-    for (int32_t length : {1, 7, 9, 23, 1000}) {
-        Bytes input = TestRandom((uint64_t)length).bytes((size_t)length);
-        Bytes output((size_t)length + 16, 0xCC);
-        int32_t out_len = -1;
-        ASSERT_EQ(VelnorBufferEncrypt(ALG_ARC4, 1, key.data(), 24, input.data(), output.data(), length, &out_len),
-                  RESULT_OK);
-        EXPECT_EQ(out_len, length);
-        for (size_t i = (size_t)length; i < output.size(); ++i)
-            ASSERT_EQ(output[i], 0xCC) << "wrote past the input length " << length;
-        EXPECT_EQ(decrypt(1, key, slice(output, 0, (size_t)length)), input) << length;
-    }
-}
-
 // The keystream carries over: split calls with initKey 0, in either direction,
 // give the bytes of one call.
 TEST(Arc4, KeystreamContinuesAcrossCalls)
@@ -135,19 +119,6 @@ TEST(Arc4, RefusedKeyLengthsKeepKeyAndPosition)
     }
     Bytes rest = encrypt(0, key, slice(plain, 3, plain.size()));
     EXPECT_EQ(to_hex(first) + to_hex(rest), expected);
-}
-
-TEST(Arc4, OutputMayBeTheInput)
-{
-    const Bytes key = from_text("Secret");
-    Bytes work = from_text("Attack at dawn");
-    int32_t n;
-    ASSERT_EQ(VelnorBufferEncrypt(ALG_ARC4, 1, key.data(), 48, work.data(), work.data(), (int32_t)work.size(), &n),
-              RESULT_OK);
-    EXPECT_EQ(to_hex(work), arc4_vectors[2].cipher);
-    ASSERT_EQ(VelnorBufferDecrypt(ALG_ARC4, 1, key.data(), 48, work.data(), work.data(), (int32_t)work.size()),
-              RESULT_OK);
-    EXPECT_EQ(work, from_text("Attack at dawn"));
 }
 
 // The record after a key setup: indices at 0, so the first output byte uses

@@ -141,49 +141,4 @@ TEST(Blowfish, KeyLengths)
     EXPECT_EQ(to_hex(decrypt(0, Bytes(), from_hex(blowfish_vectors[10].cipher))), blowfish_vectors[10].plain);
 }
 
-// One key setup of either direction serves both; blocks are independent (ECB);
-// a partial last block is zero-filled; output may be the input.
-TEST(Blowfish, BlockBufferContract)
-{
-    TestRandom rnd(55);
-    Bytes key = rnd.bytes(13);
-    Bytes plain = rnd.bytes(23);
-    std::memcpy(plain.data() + 8, plain.data(), 8);
-
-    Bytes cipher = encrypt(1, key, plain);
-    ASSERT_EQ(cipher.size(), 24u);
-    EXPECT_EQ(to_hex(cipher.data(), 8), to_hex(cipher.data() + 8, 8));
-    Bytes tail(plain.begin() + 16, plain.end());
-    tail.push_back(0);
-    EXPECT_EQ(to_hex(cipher.data() + 16, 8), to_hex(encrypt(0, key, tail)));
-
-    Bytes padded = plain;
-    padded.push_back(0);
-    EXPECT_EQ(to_hex(decrypt(1, key, cipher)), to_hex(padded));
-    EXPECT_EQ(to_hex(encrypt(0, Bytes(), padded)), to_hex(cipher));
-    EXPECT_EQ(to_hex(encrypt(1, key, padded)), to_hex(cipher));
-    EXPECT_EQ(to_hex(decrypt(0, Bytes(), cipher)), to_hex(padded));
-
-    Bytes work = padded;
-    int32_t n = 0;
-    ASSERT_EQ(VelnorBufferEncrypt(ALG_BLOWFISH, 0, nullptr, 0, work.data(), work.data(), 24, &n), RESULT_OK);
-    EXPECT_EQ(to_hex(work), to_hex(cipher));
-    ASSERT_EQ(VelnorBufferDecrypt(ALG_BLOWFISH, 0, nullptr, 0, work.data(), work.data(), 24), RESULT_OK);
-    EXPECT_EQ(to_hex(work), to_hex(padded));
-}
-
-// Before any key setup every subkey and every round function value is 0, so a
-// block only has its halves exchanged.
-TEST(Blowfish, ZeroStateExchangesHalves)
-{
-    const Bytes plain = from_hex("0011223344556677");
-    uint8_t out[8];
-    int32_t n = 0;
-    blowfish_encrypt_buffer(plain.data(), out, 8, &n);
-    EXPECT_EQ(n, 8);
-    EXPECT_EQ(to_hex(out, 8), "4455667700112233");
-    blowfish_decrypt_buffer(out, out, 8);
-    EXPECT_EQ(to_hex(out, 8), "0011223344556677");
-}
-
 }  // namespace

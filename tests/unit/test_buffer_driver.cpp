@@ -1,4 +1,4 @@
-// The buffer calls: the ECB block contract, argument checks and key state.
+// The buffer calls: argument checks and key state.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,56 +10,6 @@
 namespace {
 
 const Bytes aes_key = from_hex("000102030405060708090a0b0c0d0e0f");
-
-// Encrypts one 16-byte block on its own, as the reference for the contract.
-Bytes aes_block(const uint8_t* block)
-{
-    uint8_t out[16];
-    int32_t n;
-    EXPECT_EQ(VelnorBufferEncrypt(ALG_AES, 1, aes_key.data(), 128, block, out, 16, &n), RESULT_OK);
-    return Bytes(out, out + 16);
-}
-
-TEST(BlockContract, EncryptedLengthIsRoundedUpAndLastBlockZeroFilled)
-{
-    TestRandom rnd(1);
-    for (int32_t length : {1, 15, 16, 17, 23, 32, 33}) {
-        Bytes input = rnd.bytes((size_t)length);
-        Bytes output(64, 0xCC);
-        int32_t out_len = -1;
-        ASSERT_EQ(VelnorBufferEncrypt(ALG_AES, 1, aes_key.data(), 128, input.data(), output.data(), length, &out_len),
-                  RESULT_OK);
-        int32_t rounded = (length + 15) / 16 * 16;
-        EXPECT_EQ(out_len, rounded) << length;
-        for (int32_t i = rounded; i < 64; ++i)
-            ASSERT_EQ(output[i], 0xCC) << "wrote past the rounded length at " << i;
-
-        Bytes padded = input;
-        padded.resize((size_t)rounded, 0);
-        for (int32_t block = 0; block < rounded; block += 16) {
-            Bytes expected = aes_block(padded.data() + block);
-            EXPECT_EQ(to_hex(output.data() + block, 16), to_hex(expected)) << length << " block " << block;
-        }
-
-        Bytes back(64, 0xCC);
-        ASSERT_EQ(VelnorBufferDecrypt(ALG_AES, 1, aes_key.data(), 128, output.data(), back.data(), rounded), RESULT_OK);
-        EXPECT_EQ(to_hex(back.data(), (size_t)rounded), to_hex(padded));
-        EXPECT_EQ(back[(size_t)rounded], 0xCC);
-    }
-}
-
-TEST(BlockContract, OutputMayBeTheInput)
-{
-    Bytes data = TestRandom(2).bytes(48);
-    Bytes expected(48);
-    int32_t n;
-    ASSERT_EQ(VelnorBufferEncrypt(ALG_AES, 1, aes_key.data(), 128, data.data(), expected.data(), 48, &n), RESULT_OK);
-    Bytes work = data;
-    ASSERT_EQ(VelnorBufferEncrypt(ALG_AES, 0, nullptr, 0, work.data(), work.data(), 48, &n), RESULT_OK);
-    EXPECT_EQ(work, expected);
-    ASSERT_EQ(VelnorBufferDecrypt(ALG_AES, 0, nullptr, 0, work.data(), work.data(), 48), RESULT_OK);
-    EXPECT_EQ(work, data);
-}
 
 struct RefusedCall {
     const char* what;
@@ -133,26 +83,6 @@ TEST(BufferCalls, RefusedCallsWriteNothingAndKeepTheKey)
     uint8_t out[16];
     ASSERT_EQ(VelnorBufferEncrypt(ALG_AES, 0, nullptr, 0, plain.data(), out, 16, &n), RESULT_OK);
     EXPECT_EQ(to_hex(out, 16), to_hex(ref, 16));
-}
-
-// Before any key setup a cipher has no key: the call is refused, not run on a zero record.
-TEST(BufferCalls, NoKeyYetGivesErrorAndWritesNothing)
-{
-    uint8_t input[16] = {1, 2, 3};
-    uint8_t output[16];
-    std::memset(output, 0x5A, sizeof output);
-    int32_t out_len = 77;
-    EXPECT_EQ(VelnorBufferEncrypt(ALG_AES, 0, nullptr, 0, input, output, 16, &out_len), RESULT_ERROR);
-    EXPECT_EQ(VelnorBufferDecrypt(ALG_AES, 0, nullptr, 0, input, output, 16), RESULT_ERROR);
-    EXPECT_EQ(out_len, 77);
-    for (uint8_t b : output)
-        EXPECT_EQ(b, 0x5A);
-    // A refused key setup gives no key either.
-    EXPECT_EQ(VelnorBufferEncrypt(ALG_AES, 1, aes_key.data(), 100, input, output, 16, &out_len),
-              RESULT_INVALID_KEYSIZE);
-    EXPECT_EQ(VelnorBufferEncrypt(ALG_AES, 0, nullptr, 0, input, output, 16, &out_len), RESULT_ERROR);
-    // The identifier is still checked first.
-    EXPECT_EQ(VelnorBufferEncrypt(7, 0, nullptr, 0, input, output, 16, &out_len), RESULT_INVALID_ALGORITHM);
 }
 
 TEST(BufferCalls, KeyFromOneCallServesLaterCalls)

@@ -66,6 +66,8 @@ TEST(FileFailures, RefusedCallsLeaveTheFilesAlone)
     const Bytes old_output = from_text("an existing output file");
     const std::string in = dir.file("in"), out = dir.file("out");
     const std::string missing = dir.file("missing");
+    const std::string folder = dir.file("folder");
+    std::filesystem::create_directory(folder);
     const std::string in_missing_dir = dir.file("no-such-dir/out");
     const uint8_t* key = aes_key.data();
 
@@ -89,6 +91,8 @@ TEST(FileFailures, RefusedCallsLeaveTheFilesAlone)
         {"refused key", true, ALG_AES, key, 64, in.c_str(), out.c_str(), RESULT_INVALID_KEYSIZE},
         {"missing input", false, ALG_AES, key, 128, missing.c_str(), out.c_str(), RESULT_FILE_OPEN_ERROR},
         {"missing input", true, ALG_AES, key, 128, missing.c_str(), out.c_str(), RESULT_FILE_OPEN_ERROR},
+        {"directory as input", false, ALG_AES, key, 128, folder.c_str(), out.c_str(), RESULT_FILE_OPEN_ERROR},
+        {"directory as input", true, ALG_ARC4, key, 128, folder.c_str(), out.c_str(), RESULT_FILE_OPEN_ERROR},
         {"same file", false, ALG_AES, key, 128, in.c_str(), in.c_str(), RESULT_FILE_OPEN_ERROR},
         {"same file", true, ALG_AES, key, 128, in.c_str(), in.c_str(), RESULT_FILE_OPEN_ERROR},
         {"partial block to decrypt", true, ALG_AES, key, 128, in.c_str(), out.c_str(), RESULT_FILE_READ_ERROR},

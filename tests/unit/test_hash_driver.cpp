@@ -51,6 +51,11 @@ TEST(HashCalls, ErrorMatrix)
     EXPECT_EQ(VelnorHashFile(ALG_MD5, "x", u.digest, nullptr), RESULT_INVALID_PARAMETERS);
     EXPECT_EQ(VelnorHashFile(3, "/no/such/file", u.digest, &u.length), RESULT_INVALID_ALGORITHM);
     EXPECT_EQ(VelnorHashFile(ALG_MD5, "/no/such/file", u.digest, &u.length), RESULT_FILE_OPEN_ERROR);
+    {
+        TempDir dir;  // a directory holds no content to hash
+        EXPECT_EQ(VelnorHashFile(ALG_MD5, dir.path.string().c_str(), u.digest, &u.length), RESULT_FILE_OPEN_ERROR);
+        EXPECT_EQ(VelnorHashNextBlock(ALG_MD5, abc, 3), RESULT_ERROR) << "a failed file hash leaves no message open";
+    }
     EXPECT_TRUE(u.intact());
 }
 

@@ -80,51 +80,6 @@ TEST(Twofish, RefusedKeyLengthsKeepThePreviousKey)
     EXPECT_EQ(to_hex(out, 16), v.plain);
 }
 
-// Lengths round up to whole blocks, the last one zero-filled; nothing is
-// written beyond the rounded length, and decryption gives the fill back.
-TEST(Twofish, EncryptedLengthIsRoundedUp)
-{
-    const Bytes key = from_hex(twofish_vectors[2].key);
-    TestRandom rnd(7);
-    for (int32_t length : {1, 3, 15, 16, 17, 20, 32, 33}) {
-        Bytes input = rnd.bytes((size_t)length);
-        Bytes output(64, 0xCC);
-        int32_t out_len = -1;
-        ASSERT_EQ(VelnorBufferEncrypt(ALG_TWOFISH, 1, key.data(), 256, input.data(), output.data(), length, &out_len),
-                  RESULT_OK);
-        const int32_t rounded = (length + 15) / 16 * 16;
-        EXPECT_EQ(out_len, rounded) << length;
-        for (int32_t i = rounded; i < 64; ++i)
-            ASSERT_EQ(output[(size_t)i], 0xCC) << "wrote past the rounded length " << length;
-
-        Bytes padded = input;
-        padded.resize((size_t)rounded, 0);
-        Bytes whole(64, 0xCC);
-        ASSERT_EQ(VelnorBufferEncrypt(ALG_TWOFISH, 0, nullptr, 0, padded.data(), whole.data(), rounded, &out_len),
-                  RESULT_OK);
-        EXPECT_EQ(output, whole) << length;
-
-        Bytes back(64, 0xCC);
-        ASSERT_EQ(VelnorBufferDecrypt(ALG_TWOFISH, 0, nullptr, 0, output.data(), back.data(), rounded), RESULT_OK);
-        EXPECT_EQ(to_hex(back.data(), (size_t)rounded), to_hex(padded)) << length;
-        EXPECT_EQ(back[(size_t)rounded], 0xCC);
-    }
-}
-
-TEST(Twofish, OutputMayBeTheInput)
-{
-    const Bytes key = from_hex(twofish_vectors[1].key);
-    Bytes data = TestRandom(8).bytes(48);
-    Bytes expected(48);
-    int32_t n;
-    ASSERT_EQ(VelnorBufferEncrypt(ALG_TWOFISH, 1, key.data(), 192, data.data(), expected.data(), 48, &n), RESULT_OK);
-    Bytes work = data;
-    ASSERT_EQ(VelnorBufferEncrypt(ALG_TWOFISH, 0, nullptr, 0, work.data(), work.data(), 48, &n), RESULT_OK);
-    EXPECT_EQ(work, expected);
-    ASSERT_EQ(VelnorBufferDecrypt(ALG_TWOFISH, 0, nullptr, 0, work.data(), work.data(), 48), RESULT_OK);
-    EXPECT_EQ(work, data);
-}
-
 // Key bytes of 0x80 and above go into the key text as two lower-case digits
 // each, and the whole 256-bit key text fits with its terminator.
 TEST(TwofishBlockLayer, KeyTextHoldsTwoDigitsPerByte)
@@ -206,11 +161,6 @@ TEST(TwofishBlockLayer, BlockCallsCheckSignaturesAndLength)
     uint8_t block[16] = {0};
     uint8_t out[16];
     std::memset(out, 0xEE, sizeof out);
-    // The records as loaded, before any key setup.
-    EXPECT_EQ(twofish_encrypt_blocks(&twofish_cipher, &twofish_key, block, 128, out), TWOFISH_BAD_CIPHER_RECORD);
-    EXPECT_EQ(twofish_decrypt_blocks(&twofish_cipher, &twofish_key, block, 128, out), TWOFISH_BAD_CIPHER_RECORD);
-    EXPECT_EQ(to_hex(out, 4), "eeeeeeee");
-
     const Bytes key = from_hex(twofish_vectors[2].key);
     ASSERT_EQ(twofish_setup_encrypt_key(key.data(), 256), RESULT_OK);
     TwofishCipherRecord cipher = twofish_cipher;

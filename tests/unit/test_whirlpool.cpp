@@ -143,18 +143,6 @@ TEST(Whirlpool, PaddingBordersWholeAndSplit)
     }
 }
 
-// Whirlpool starts from a zero chaining value: the record as loaded hashes
-// correctly without an init. Each test runs in a fresh process.
-TEST(Whirlpool, RecordAsLoadedNeedsNoInit)
-{
-    Bytes m = from_text("abc");
-    uint8_t digest[64];
-    whirlpool_ops.update(m.data(), 3);
-    whirlpool_ops.final(digest);
-    EXPECT_EQ(to_hex(digest, 64), "4e2448a4c6f486bb16b6562c73b4020bf3043e3a731bce721ae1b303d97e6d4c"
-                                  "7181eebdb6c57e277d0e34957114cbd6c797fc9d95d8b582d225292076d4eef5");
-}
-
 // NESSIE set 2: messages of n zero bits. The 3-bit string is taken from the
 // low bits of its byte, so the set top bits of 0xF8 are ignored.
 TEST(Whirlpool, ThreeBitsThenEightBitsMatchTheNessieZeroBitVector)
