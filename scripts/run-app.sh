@@ -3,9 +3,23 @@
 # folder as the working directory, so that ..\VelnorSDKdll\VelnorSDKdll.dll is found.
 # With no display it runs under Xvfb: it waits for the main window, saves a
 # screenshot under build/, says where, and closes the program again.
+#
+# The program runs in a wine prefix of its own (build/wineprefix-app). A wine
+# server that is still winding down from an earlier run keeps the display it
+# was started with, and a program that joins it cannot open a window there: so
+# the start waits until the prefix's server has ended.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+export VELNOR_WINEPREFIX="${VELNOR_WINEPREFIX:-$root/build/wineprefix-app}"
+log="$root/build/run-app.log"
+
+wait_for_idle_prefix() {
+  [ -d "$VELNOR_WINEPREFIX" ] || return 0
+  if ! WINEPREFIX="$VELNOR_WINEPREFIX" timeout 60 /usr/lib/wine/wineserver -w; then
+    echo "a wine program is still running in $VELNOR_WINEPREFIX after 60 s; starting anyway"
+  fi
+}
 app_dir=build/win64/VelnorSDK_TestVC
 title="VelnorSDK 1.5 - Visual C Test App"
 
@@ -17,6 +31,7 @@ if [ "${1:-}" != "--on-display" ]; then
     exit 1
   fi
   if [ -n "${DISPLAY:-}" ]; then
+    wait_for_idle_prefix
     "$root/scripts/wine-app-prefix.sh"
     cd "$app_dir"
     exec "$root/scripts/wine-run.sh" VelnorSDK_TestVC.exe
@@ -25,22 +40,35 @@ if [ "${1:-}" != "--on-display" ]; then
   exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --on-display
 fi
 
+wait_for_idle_prefix
 "$root/scripts/wine-app-prefix.sh"
 shot="$root/build/screenshot.png"
-(cd "$app_dir" && exec "$root/scripts/wine-run.sh" VelnorSDK_TestVC.exe) &
+# Wine's own messages go to the log (its debug channels stay off), so that an
+# early end can be explained.
+(cd "$app_dir" && VELNOR_WINEDEBUG=err+all exec "$root/scripts/wine-run.sh" VelnorSDK_TestVC.exe) >"$log" 2>&1 &
 app=$!
 
-# Polls until the window is there and its picture has settled, or gives up.
-deadline=$((SECONDS + 120))
+# Polls until the window is there and its picture has settled. A slow start is
+# no failure: the program has as long as it keeps running, up to ten minutes.
+limit=600
+deadline=$((SECONDS + limit))
 window=""
 previous=""
 while :; do
   if ! kill -0 "$app" 2>/dev/null; then
-    echo "the test application ended before its window opened"
+    code=0
+    wait "$app" 2>/dev/null || code=$?
+    echo "the test application ended before its window opened (exit code $code)"
+    if [ -s "$log" ]; then
+      echo "what wine printed (also in $log):"
+      tail -n 40 "$log"
+    else
+      echo "wine printed nothing"
+    fi
     exit 1
   fi
   if [ "$SECONDS" -ge "$deadline" ]; then
-    echo "no settled window after 120 s"
+    echo "no settled window after $limit s; wine's output is in $log"
     kill "$app" 2>/dev/null || true
     exit 1
   fi
@@ -69,4 +97,4 @@ code=0
 wait "$app" 2>/dev/null || code=$?
 echo "closed, exit code $code"
 # Let wine's own desktop process end with the program, before the display goes.
-WINEPREFIX="${VELNOR_WINEPREFIX:-$root/build/wineprefix}" timeout 30 /usr/lib/wine/wineserver -w || true
+WINEPREFIX="$VELNOR_WINEPREFIX" timeout 30 /usr/lib/wine/wineserver -w || true

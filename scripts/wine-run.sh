@@ -1,9 +1,10 @@
 #!/bin/sh
 # Runs a Windows program under wine64 in the project's private prefix, which is
-# created on first use. Wine's debug output is off.
+# created on first use. Wine's debug output is off unless VELNOR_WINEDEBUG names
+# channels.
 root=$(cd "$(dirname "$0")/.." && pwd)
 export WINEPREFIX="${VELNOR_WINEPREFIX:-$root/build/wineprefix}"
-export WINEDEBUG=-all
+export WINEDEBUG="${VELNOR_WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="mscoree,mshtml=${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
 wine=/usr/lib/wine/wine64
 
