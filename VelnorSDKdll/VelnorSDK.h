@@ -2,7 +2,11 @@
  *
  * Every value that crosses the interface is a 32-bit integer or a pointer to a
  * buffer that the caller owns. On 32-bit Windows the functions use the calling
- * convention of the Windows API (stdcall) and are exported undecorated. */
+ * convention of the Windows API (stdcall) and are exported undecorated.
+ *
+ * The library keeps one state record per algorithm and two file chunk buffers
+ * for the whole process: callers serialise their calls, and no two file calls
+ * (encryption, decryption, hashing) may overlap, even on different ciphers. */
 #ifndef VELNOR_SDK_H
 #define VELNOR_SDK_H
 
@@ -55,13 +59,22 @@ enum {
     RESULT_FILE_READ_ERROR = 7
 };
 
-/* Bytes to lower-case hex text with a terminating zero; 1 when done. */
+/* Bytes to lower-case hex text: 2 x binLength digits and a terminating zero;
+ * 1 when done. A binLength of 0 or less writes nothing, not even the terminator,
+ * and returns 1. */
 VELNOR_API int32_t VELNOR_CALL VelnorBufBin2Hex(const uint8_t* binBuffer, char* hexBuffer, int32_t binLength);
 
+/* ECB decryption of length bytes, a whole number of blocks (ARC4: any length),
+ * into output. initKey 0 uses the key of the cipher's last key setup (1 before
+ * any). A zero or negative length, or one that is not whole blocks, returns 3. */
 VELNOR_API VelnorResult VELNOR_CALL VelnorBufferDecrypt(VelnorAlgorithm algorithm, int32_t initKey,
                                                         const uint8_t* key, int32_t keyBits,
                                                         const uint8_t* input, uint8_t* output, int32_t length);
 
+/* ECB encryption of length bytes into output, the last partial block zero-filled;
+ * *outputLength receives length rounded up to whole blocks (ARC4: length).
+ * A zero or negative length, or one whose rounded length does not fit in 32
+ * bits, returns 3 and writes nothing. */
 VELNOR_API VelnorResult VELNOR_CALL VelnorBufferEncrypt(VelnorAlgorithm algorithm, int32_t initKey,
                                                         const uint8_t* key, int32_t keyBits,
                                                         const uint8_t* input, uint8_t* output, int32_t length,
@@ -69,6 +82,10 @@ VELNOR_API VelnorResult VELNOR_CALL VelnorBufferEncrypt(VelnorAlgorithm algorith
 
 VELNOR_API VelnorResult VELNOR_CALL VelnorBufferHashInit(VelnorAlgorithm algorithm);
 
+/* File calls: an input that is a directory, or an output that is the input
+ * itself, returns 5, and a block-cipher decryption input that is not whole blocks
+ * returns 7, before the output is opened. A read or write error after the output
+ * was opened leaves the partial output file in place. */
 VELNOR_API VelnorResult VELNOR_CALL VelnorFileDecrypt(VelnorAlgorithm algorithm, const uint8_t* key, int32_t keyBits,
                                                       const char* inputPath, const char* outputPath);
 
@@ -78,6 +95,8 @@ VELNOR_API VelnorResult VELNOR_CALL VelnorFileEncrypt(VelnorAlgorithm algorithm,
 /* Copies the text of resultCode without a terminating zero; at least 18 bytes of room. */
 VELNOR_API int32_t VELNOR_CALL VelnorGetErrorStr(VelnorResult resultCode, char* errorText);
 
+/* One-call hashes start a message of their own, replacing an open incremental
+ * message of the same hash. */
 VELNOR_API VelnorResult VELNOR_CALL VelnorHashFile(VelnorAlgorithm algorithm, const char* inputPath,
                                                    uint8_t* digest, int32_t* digestLength);
 
@@ -89,7 +108,8 @@ VELNOR_API VelnorResult VELNOR_CALL VelnorHashGetResult(VelnorAlgorithm algorith
 
 VELNOR_API VelnorResult VELNOR_CALL VelnorHashNextBlock(VelnorAlgorithm algorithm, const uint8_t* data, int32_t length);
 
-/* Hex text (either case) to bytes; 1 when done, 0 for an odd hexLength. */
+/* Hex text (either case) to bytes; 1 when done, 0 for an odd hexLength. A
+ * hexLength of 0 or a negative even one writes nothing and returns 1. */
 VELNOR_API int32_t VELNOR_CALL VelnorHexBuf2Bin(const char* hexBuffer, uint8_t* binBuffer, int32_t hexLength);
 
 #ifdef __cplusplus
