@@ -9,7 +9,7 @@ pkgs=(
   wine64 fonts-wine xvfb xauth x11-utils xdotool imagemagick
   googletest libgtest-dev libbenchmark-dev
   libssl-dev libgcrypt20-dev nettle-dev
-  python3-pefile
+  python3-pefile python3-unicorn
 )
 
 missing=()

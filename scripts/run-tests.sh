@@ -31,7 +31,7 @@ run() {
 
 run native -j "$jobs" -L 'unit|oracle'
 run native-asan -j "$jobs" -L unit
-run win32 -L pe
+run win32 -L 'pe|emu32'
 run win64 -j "$jobs" -L 'wine|gui'
 
 echo
