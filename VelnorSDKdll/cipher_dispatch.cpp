@@ -93,16 +93,12 @@ void block_encrypt_buffer(BlockFunction encrypt_block, int32_t block_size, const
         return;
     uint8_t ibf[16];
     std::memset(ibf, 0, sizeof ibf);
-    // The count still to do goes down, so no sum of position and block size is
-    // ever formed past the end: lengths up to INT32_MAX cannot wrap.
+    // The count still to do goes down, and the position never passes the
+    // whole blocks done: no sum can wrap, even for lengths next to INT32_MAX.
     int32_t position = 0;
     int32_t remaining = length;
-    while (remaining >= block_size) {
+    for (; remaining >= block_size; remaining -= block_size, position += block_size)
         encrypt_block(input + position, output + position);
-        remaining -= block_size;
-        if (remaining > 0)
-            position += block_size;
-    }
     if (remaining > 0) {
         std::memcpy(ibf, input + position, (size_t)remaining);
         encrypt_block(ibf, output + position);
@@ -114,9 +110,6 @@ void block_decrypt_buffer(BlockFunction decrypt_block, int32_t block_size, const
                           int32_t length)
 {
     int32_t position = 0;
-    for (int32_t remaining = length; remaining >= block_size; remaining -= block_size) {
+    for (int32_t remaining = length; remaining >= block_size; remaining -= block_size, position += block_size)
         decrypt_block(input + position, output + position);
-        if (remaining > block_size)
-            position += block_size;
-    }
 }
