@@ -1,6 +1,7 @@
-// SHA-1, SHA-256, SHA-512 and Whirlpool against OpenSSL (and Whirlpool against
-// libgcrypt too): random messages in random pieces through the incremental,
-// one-call and file exports, and Whirlpool's bit strings.
+// The five hashes against OpenSSL (and Whirlpool against libgcrypt too): random
+// messages in random pieces through the incremental, one-call and file
+// exports, messages whose bit count passes 2^32 in one update, and Whirlpool's
+// bit strings.
 #define OPENSSL_SUPPRESS_DEPRECATED  // WHIRLPOOL_BitUpdate is the only bit-level oracle
 #include <gcrypt.h>
 #include <gtest/gtest.h>
@@ -8,9 +9,12 @@
 #include <openssl/provider.h>
 #include <openssl/whrlpool.h>
 
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "VelnorSDK.h"
+#include "hash_calls.h"
 #include "temp_dir.h"
 #include "test_support.h"
 #include "whirlpool.h"
@@ -26,6 +30,7 @@ struct OracleHash {
 
 const OracleHash hashes[] = {
     {"SHA1", ALG_SHA1, 64, 20},
+    {"MD5", ALG_MD5, 64, 16},
     {"SHA256", ALG_SHA256, 64, 32},
     {"SHA512", ALG_SHA512, 128, 64},
     {"WHIRLPOOL", ALG_WHIRLPOOL, 64, 64},
@@ -54,29 +59,13 @@ std::string openssl_digest(const char* name, const Bytes& message)
     return to_hex(out, n);
 }
 
+// Through the incremental exports, in random pieces.
 std::string incremental(const OracleHash& h, const Bytes& message, TestRandom& rnd)
 {
-    EXPECT_EQ(VelnorBufferHashInit(h.algorithm), RESULT_OK);
-    size_t pos = 0;
-    while (pos < message.size()) {
-        size_t piece = 1 + rnd.below((uint32_t)(message.size() - pos));
-        EXPECT_EQ(VelnorHashNextBlock(h.algorithm, message.data() + pos, (int32_t)piece), RESULT_OK);
-        pos += piece;
-    }
-    uint8_t digest[64];
-    int32_t n = 0;
-    EXPECT_EQ(VelnorHashGetResult(h.algorithm, digest, &n), RESULT_OK);
-    EXPECT_EQ((size_t)n, h.digest_size);
-    return to_hex(digest, h.digest_size);
-}
-
-std::string one_call(const OracleHash& h, const Bytes& message)
-{
-    uint8_t digest[64];
-    int32_t n = 0;
-    EXPECT_EQ(VelnorHashFullBuffer(h.algorithm, message.data(), (int32_t)message.size(), digest, &n), RESULT_OK);
-    EXPECT_EQ((size_t)n, h.digest_size);
-    return to_hex(digest, h.digest_size);
+    std::vector<size_t> cuts;
+    for (size_t at = 0; at < message.size(); at += 1 + rnd.below((uint32_t)(message.size() - at)))
+        cuts.push_back(at);
+    return digest_in_pieces(h.algorithm, message, cuts);
 }
 
 TEST(HashOracle, RandomMessagesAndSplitsMatchOpenSSL)
@@ -88,7 +77,7 @@ TEST(HashOracle, RandomMessagesAndSplitsMatchOpenSSL)
             const std::string expected = openssl_digest(h.name, message);
             ASSERT_EQ(incremental(h, message, rnd), expected) << h.name << " length " << message.size();
             if (!message.empty())
-                ASSERT_EQ(one_call(h, message), expected) << h.name << " length " << message.size();
+                ASSERT_EQ(digest_one_call(h.algorithm, message), expected) << h.name << " length " << message.size();
         }
     }
 }
@@ -134,9 +123,60 @@ TEST(WhirlpoolOracle, LibgcryptAgrees)
         Bytes message = rnd.bytes(1 + rnd.below(400));
         uint8_t expected[64];
         gcry_md_hash_buffer(GCRY_MD_WHIRLPOOL, expected, message.data(), message.size());
-        ASSERT_EQ(one_call(hashes[3], message), to_hex(expected, 64)) << "length " << message.size();
+        ASSERT_EQ(digest_one_call(ALG_WHIRLPOOL, message), to_hex(expected, 64)) << "length " << message.size();
     }
 }
+
+// Updates of 2^29 bytes and more: the message's bit count passes 2^32 and
+// must carry into its upper part, both from the sum of two updates and from
+// the size of one. The messages are zeros from calloc, whose pages cost no
+// memory while they are only read. Their digests are OpenSSL's (openssl dgst
+// of as many zero bytes), written out because hashing them again here would
+// double the longest run of this label.
+struct LongMessage {
+    const char* name;
+    VelnorAlgorithm algorithm;
+    size_t first;  // bytes of the first update, 0 for none
+    size_t second;
+    const char* digest;
+};
+
+void PrintTo(const LongMessage& m, std::ostream* out)
+{
+    *out << m.name;
+}
+
+class LongMessages : public testing::TestWithParam<LongMessage> {};
+
+TEST_P(LongMessages, BitCountsPastTwoToThe32)
+{
+    const LongMessage& m = GetParam();
+    const size_t total = m.first + m.second;
+    std::unique_ptr<uint8_t, decltype(&std::free)> zeros((uint8_t*)std::calloc(total, 1), &std::free);
+    ASSERT_NE(zeros, nullptr);
+
+    ASSERT_EQ(VelnorBufferHashInit(m.algorithm), RESULT_OK);
+    if (m.first > 0)
+        ASSERT_EQ(VelnorHashNextBlock(m.algorithm, zeros.get(), (int32_t)m.first), RESULT_OK);
+    ASSERT_EQ(VelnorHashNextBlock(m.algorithm, zeros.get() + m.first, (int32_t)m.second), RESULT_OK);
+    uint8_t digest[64];
+    int32_t n = 0;
+    ASSERT_EQ(VelnorHashGetResult(m.algorithm, digest, &n), RESULT_OK);
+    EXPECT_EQ(to_hex(digest, (size_t)n), m.digest);
+}
+
+const size_t two_to_29 = (size_t)1 << 29;
+
+// MD5 counts in two 32-bit words: the second update wraps the low word and
+// also carries its own top bits. Whirlpool takes one long update in pieces
+// whose bit counts must each fit in 32 bits.
+INSTANTIATE_TEST_SUITE_P(Hashes, LongMessages,
+                         testing::Values(LongMessage{"MD5", ALG_MD5, two_to_29 - 8, two_to_29 + 16,
+                                                     "e8f1fd02c5f56a25f2d8cdaa0d95ad8a"},
+                                         LongMessage{"WHIRLPOOL", ALG_WHIRLPOOL, 0, two_to_29 + 3,
+                                                     "5cdd97010a8cc1bf75b5548435eeeba823118f97322820b4d2762a6224966c2d"
+                                                     "1b7ade6e61d1cd496a990ebec6760fa82ff18c6dac5b061943c9ca6469606141"}),
+                         [](const testing::TestParamInfo<LongMessage>& info) { return std::string(info.param.name); });
 
 // The bits of a piece as the module takes them: the last count bits of its
 // bytes, so the first byte gives its low bits.

@@ -79,63 +79,19 @@ TEST(Arc4, DecryptionKeySetupStartsTheSameStream)
     EXPECT_EQ(to_hex(cipher), arc4_vectors[1].cipher);
 }
 
-TEST(Arc4, AcceptedKeyLengths)
+// Only keyBits / 8 key bytes count: a key one byte longer gives another stream.
+TEST(Arc4, KeyBitsSayHowManyKeyBytesCount)
 {
     Bytes key = TestRandom(5).bytes(128);
     Bytes plain = TestRandom(6).bytes(40);
-    for (int32_t bits : {8, 16, 24, 1016, 1024}) {
-        Bytes out(40);
+    for (int32_t bits : {8, 16, 24, 1016}) {
+        Bytes out(40), other(40);
         int32_t n;
-        EXPECT_EQ(VelnorBufferEncrypt(ALG_ARC4, 1, key.data(), bits, plain.data(), out.data(), 40, &n), RESULT_OK)
-            << bits;
-        // Only bits / 8 key bytes count: a key one byte longer gives another stream.
-        if (bits < 1024) {
-            Bytes other(40);
-            ASSERT_EQ(VelnorBufferEncrypt(ALG_ARC4, 1, key.data(), bits + 8, plain.data(), other.data(), 40, &n),
-                      RESULT_OK);
-            EXPECT_NE(out, other) << bits;
-        }
+        ASSERT_EQ(VelnorBufferEncrypt(ALG_ARC4, 1, key.data(), bits, plain.data(), out.data(), 40, &n), RESULT_OK);
+        ASSERT_EQ(VelnorBufferEncrypt(ALG_ARC4, 1, key.data(), bits + 8, plain.data(), other.data(), 40, &n),
+                  RESULT_OK);
+        EXPECT_NE(out, other) << bits;
     }
-    EXPECT_EQ(arc4_setup_encrypt_key(key.data(), 0), RESULT_INVALID_KEYSIZE);
-}
-
-// A refused key length changes neither the key nor the keystream position.
-TEST(Arc4, RefusedKeyLengthsKeepKeyAndPosition)
-{
-    const Bytes key = from_text("Key"), plain = from_text("Plaintext");
-    const std::string expected = arc4_vectors[0].cipher;
-    Bytes first = encrypt(1, key, slice(plain, 0, 3));
-    uint8_t long_key[160] = {7};
-    for (int32_t bits : {7, 9, 12, 1025, 1032, 2048, -8, INT32_MIN}) {
-        uint8_t out[16];
-        std::memset(out, 0xEE, sizeof out);
-        int32_t out_len = -5;
-        EXPECT_EQ(VelnorBufferEncrypt(ALG_ARC4, 1, long_key, bits, plain.data(), out, 9, &out_len),
-                  RESULT_INVALID_KEYSIZE)
-            << bits;
-        EXPECT_EQ(out_len, -5);
-        EXPECT_EQ(to_hex(out, 9), "eeeeeeeeeeeeeeeeee");
-        EXPECT_EQ(VelnorBufferDecrypt(ALG_ARC4, 1, long_key, bits, plain.data(), out, 9), RESULT_INVALID_KEYSIZE);
-    }
-    Bytes rest = encrypt(0, key, slice(plain, 3, plain.size()));
-    EXPECT_EQ(to_hex(first) + to_hex(rest), expected);
-}
-
-// The record after a key setup: indices at 0, so the first output byte uses
-// the first keystream byte, and i counts the bytes processed since.
-TEST(Arc4, RecordIndicesAfterSetupAndUse)
-{
-    const Bytes key = from_text("Key");
-    ASSERT_EQ(arc4_setup_encrypt_key(key.data(), 24), RESULT_OK);
-    EXPECT_EQ(arc4_state.i, 0);
-    EXPECT_EQ(arc4_state.j, 0);
-    Bytes data(300);
-    arc4_encrypt_buffer(data.data(), data.data(), 300);
-    EXPECT_EQ(arc4_state.i, 300 % 256);
-    const Arc4State before = arc4_state;
-    arc4_apply_keystream(&arc4_state, data.data(), data.data(), 0);
-    arc4_apply_keystream(&arc4_state, data.data(), data.data(), -1);
-    EXPECT_EQ(std::memcmp(&before, &arc4_state, sizeof before), 0);
 }
 
 // A file passes through in chunks on one keystream: the encrypted file is one

@@ -29,6 +29,11 @@ const CipherCase ciphers[] = {
     {"Twofish", ALG_TWOFISH, 32, 16},
 };
 
+void PrintTo(const CipherCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class Contract : public testing::TestWithParam<CipherCase> {};
 
 std::vector<int32_t> lengths_for(int32_t block)
@@ -66,21 +71,25 @@ TEST_P(Contract, LengthRoundingZeroFillAndRoundTrip)
     }
 }
 
-// A decryption key setup serves a later encryption with initKey 0 and the
-// reverse, and the output may be the input.
+// One key setup serves both directions: a later call with initKey 0 in the
+// other direction uses it, whatever another key left behind in the records of
+// the other direction. The output may be the input.
 TEST_P(Contract, OneKeySetupServesBothDirectionsInPlace)
 {
     const CipherCase& c = GetParam();
     TestRandom rnd((uint64_t)c.algorithm + 200);
     const Bytes key = rnd.bytes(c.key_bytes);
+    const Bytes other = rnd.bytes(c.key_bytes);
     const Bytes plain = rnd.bytes((size_t)(4 * c.block + (c.block == 1 ? 9 : 0)));
     const Bytes cipher = encrypt_with(c.algorithm, 1, key, plain);
 
     if (c.block > 1) {
+        decrypt_with(c.algorithm, 1, other, cipher);
+        encrypt_with(c.algorithm, 1, key, plain);
+        EXPECT_EQ(to_hex(decrypt_with(c.algorithm, 0, Bytes(), cipher)), to_hex(plain)) << "encryption setup";
+        encrypt_with(c.algorithm, 1, other, plain);
         EXPECT_EQ(to_hex(decrypt_with(c.algorithm, 1, key, cipher)), to_hex(plain));
-        EXPECT_EQ(to_hex(encrypt_with(c.algorithm, 0, Bytes(), plain)), to_hex(cipher));
-        EXPECT_EQ(to_hex(encrypt_with(c.algorithm, 1, key, plain)), to_hex(cipher));
-        EXPECT_EQ(to_hex(decrypt_with(c.algorithm, 0, Bytes(), cipher)), to_hex(plain));
+        EXPECT_EQ(to_hex(encrypt_with(c.algorithm, 0, Bytes(), plain)), to_hex(cipher)) << "decryption setup";
     }
 
     const int32_t n = (int32_t)plain.size();
@@ -96,8 +105,104 @@ TEST_P(Contract, OneKeySetupServesBothDirectionsInPlace)
     EXPECT_EQ(work, plain);
 }
 
+// initKey is a flag: every non-zero value sets up the key given, in both
+// directions (Visual Basic passes -1 for True).
+TEST_P(Contract, AnyNonZeroInitKeySetsUpTheKey)
+{
+    const CipherCase& c = GetParam();
+    TestRandom rnd((uint64_t)c.algorithm + 300);
+    const Bytes key = rnd.bytes(c.key_bytes);
+    const Bytes other = rnd.bytes(c.key_bytes);
+    const Bytes plain = rnd.bytes((size_t)(2 * c.block + (c.block == 1 ? 5 : 0)));
+    const Bytes cipher = encrypt_with(c.algorithm, 1, key, plain);
+    const Bytes deciphered = decrypt_with(c.algorithm, 1, key, plain);
+    for (int32_t initKey : {-1, 2, INT32_MIN, INT32_MAX}) {
+        SCOPED_TRACE(initKey);
+        encrypt_with(c.algorithm, 1, other, plain);
+        EXPECT_EQ(to_hex(encrypt_with(c.algorithm, initKey, key, plain)), to_hex(cipher));
+        decrypt_with(c.algorithm, 1, other, plain);
+        EXPECT_EQ(to_hex(decrypt_with(c.algorithm, initKey, key, plain)), to_hex(deciphered));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Ciphers, Contract, testing::ValuesIn(ciphers),
                          [](const testing::TestParamInfo<CipherCase>& info) { return std::string(info.param.name); });
+
+// Key lengths in bits: each cipher's accepted ones, and refused ones around
+// them and at the edges of the type.
+struct KeyLengthCase {
+    const char* name;
+    VelnorAlgorithm algorithm;
+    std::vector<int32_t> accepted;
+    std::vector<int32_t> refused;
+};
+
+std::vector<int32_t> multiples_of_8(int32_t from, int32_t to)
+{
+    std::vector<int32_t> bits;
+    for (int32_t b = from; b <= to; b += 8) bits.push_back(b);
+    return bits;
+}
+
+const KeyLengthCase key_lengths[] = {
+    {"AES", ALG_AES, {128, 192, 256}, {8, 64, 100, 127, 129, 160, 224, 255, 257, 320, -128}},
+    {"DES", ALG_DES, {64}, {8, 56, 63, 65, 72, 128, 192, -64}},
+    {"TripleDES", ALG_TRIPLE_DES, {192}, {56, 64, 128, 168, 191, 193, 256, -192}},
+    {"ARC4", ALG_ARC4, multiples_of_8(8, 1024), {7, 9, 12, 1025, 1032, 2048, -8}},
+    {"CAST128", ALG_CAST128, multiples_of_8(40, 128), {8, 32, 39, 41, 127, 129, 136, 256, -8, -128}},
+    {"Blowfish", ALG_BLOWFISH, multiples_of_8(32, 448), {8, 16, 24, 33, 36, 447, 456, 512, -8, -32, -448}},
+    {"Twofish", ALG_TWOFISH, {128, 192, 256}, {8, 64, 127, 129, 160, 200, 255, 257, 320, 512, -128}},
+};
+
+void PrintTo(const KeyLengthCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class KeyLengths : public testing::TestWithParam<KeyLengthCase> {};
+
+// Every accepted length sets up a key. A refused one answers 4 in both
+// directions, writes nothing, and leaves the last key in force: the split
+// call continues exactly where the first part stopped (for ARC4, at its
+// keystream position).
+TEST_P(KeyLengths, RefusedLengthsWriteNothingAndKeepTheKey)
+{
+    const KeyLengthCase& k = GetParam();
+    uint8_t long_key[256];
+    for (size_t i = 0; i < sizeof long_key; ++i) long_key[i] = (uint8_t)(i * 37 + 1);
+    const Bytes plain = TestRandom((uint64_t)k.algorithm + 400).bytes(32);
+    for (int32_t bits : k.accepted) {
+        uint8_t out[32];
+        int32_t n = 0;
+        EXPECT_EQ(VelnorBufferEncrypt(k.algorithm, 1, long_key, bits, plain.data(), out, 32, &n), RESULT_OK) << bits;
+        EXPECT_EQ(VelnorBufferDecrypt(k.algorithm, 1, long_key, bits, plain.data(), out, 32), RESULT_OK) << bits;
+    }
+
+    const Bytes key(long_key, long_key + k.accepted.front() / 8);
+    const Bytes whole = encrypt_with(k.algorithm, 1, key, plain);
+    const Bytes first = encrypt_with(k.algorithm, 1, key, Bytes(plain.begin(), plain.begin() + 16));
+    std::vector<int32_t> refused = k.refused;
+    refused.insert(refused.end(), {INT32_MAX, INT32_MIN});
+    for (int32_t bits : refused) {
+        uint8_t out[32];
+        std::memset(out, 0xA5, sizeof out);
+        int32_t n = 99;
+        EXPECT_EQ(VelnorBufferEncrypt(k.algorithm, 1, long_key, bits, plain.data(), out, 32, &n),
+                  RESULT_INVALID_KEYSIZE)
+            << bits;
+        EXPECT_EQ(VelnorBufferDecrypt(k.algorithm, 1, long_key, bits, plain.data(), out, 32), RESULT_INVALID_KEYSIZE)
+            << bits;
+        EXPECT_EQ(n, 99) << bits;
+        for (uint8_t b : out) ASSERT_EQ(b, 0xA5) << bits;
+    }
+    const Bytes rest = encrypt_with(k.algorithm, 0, Bytes(), Bytes(plain.begin() + 16, plain.end()));
+    EXPECT_EQ(to_hex(first) + to_hex(rest), to_hex(whole));
+    if (k.algorithm != ALG_ARC4)
+        EXPECT_EQ(to_hex(decrypt_with(k.algorithm, 0, Bytes(), whole)), to_hex(plain));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ciphers, KeyLengths, testing::ValuesIn(key_lengths),
+                         [](const testing::TestParamInfo<KeyLengthCase>& info) { return std::string(info.param.name); });
 
 // The ECB loops at lengths next to INT32_MAX, with a block function that
 // records where it was sent and touches no memory. The buffers are addresses

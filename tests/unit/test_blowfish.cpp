@@ -113,32 +113,4 @@ TEST(Blowfish, KeyIsRepeatedCyclically)
     EXPECT_NE(to_hex(encrypt(1, from_hex("a1b2c3d4a1"), plain)), to_hex(expected));
 }
 
-// Every multiple of 8 from 32 to 448 is accepted; anything else answers 4 in
-// both directions, writes nothing and keeps the previous key.
-TEST(Blowfish, KeyLengths)
-{
-    uint8_t key[64];
-    for (int i = 0; i < 64; ++i)
-        key[i] = (uint8_t)(i * 37 + 1);
-    const uint8_t plain[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-    uint8_t out[8];
-    int32_t n;
-    for (int32_t bits = 32; bits <= 448; bits += 8)
-        EXPECT_EQ(VelnorBufferEncrypt(ALG_BLOWFISH, 1, key, bits, plain, out, 8, &n), RESULT_OK) << bits;
-
-    Bytes kept = from_hex(blowfish_vectors[10].key);
-    Bytes block = from_hex(blowfish_vectors[10].plain);
-    ASSERT_EQ(to_hex(encrypt(1, kept, block)), blowfish_vectors[10].cipher);
-    for (int32_t bits : {8, 16, 24, 33, 36, 447, 456, 512, -8, -32, -448}) {
-        std::memset(out, 0xA5, sizeof out);
-        n = 99;
-        EXPECT_EQ(VelnorBufferEncrypt(ALG_BLOWFISH, 1, key, bits, plain, out, 8, &n), RESULT_INVALID_KEYSIZE) << bits;
-        EXPECT_EQ(VelnorBufferDecrypt(ALG_BLOWFISH, 1, key, bits, plain, out, 8), RESULT_INVALID_KEYSIZE) << bits;
-        EXPECT_EQ(n, 99);
-        EXPECT_EQ(to_hex(out, 8), "a5a5a5a5a5a5a5a5") << bits;
-    }
-    EXPECT_EQ(to_hex(encrypt(0, Bytes(), block)), blowfish_vectors[10].cipher);
-    EXPECT_EQ(to_hex(decrypt(0, Bytes(), from_hex(blowfish_vectors[10].cipher))), blowfish_vectors[10].plain);
-}
-
 }  // namespace

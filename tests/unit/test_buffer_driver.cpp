@@ -39,6 +39,9 @@ const RefusedCall refused_calls[] = {
     {"null output length", ALG_AES, 1, false, 128, false, false, 16, true, 3, 0},
     {"partial block to decrypt", ALG_AES, 1, false, 128, false, false, 17, false, 0, 3},
     {"partial block to decrypt, no key", ALG_AES, 0, true, 0, false, false, 8, false, 0, 3},
+    // Whole 8-byte blocks, but not whole 16-byte ones.
+    {"24 bytes to decrypt with AES", ALG_AES, 1, false, 128, false, false, 24, false, 0, 3},
+    {"24 bytes to decrypt with Twofish", ALG_TWOFISH, 1, false, 128, false, false, 24, false, 0, 3},
     {"hash identifier", ALG_SHA1, 1, false, 128, false, false, 16, false, 2, 2},
     {"hash identifier, no key", ALG_SHA256, 0, true, 0, false, false, 16, false, 2, 2},
     {"negative identifier", -1, 1, false, 128, false, false, 16, false, 2, 2},
@@ -83,18 +86,6 @@ TEST(BufferCalls, RefusedCallsWriteNothingAndKeepTheKey)
     uint8_t out[16];
     ASSERT_EQ(VelnorBufferEncrypt(ALG_AES, 0, nullptr, 0, plain.data(), out, 16, &n), RESULT_OK);
     EXPECT_EQ(to_hex(out, 16), to_hex(ref, 16));
-}
-
-TEST(BufferCalls, KeyFromOneCallServesLaterCalls)
-{
-    Bytes plain = TestRandom(3).bytes(32);
-    Bytes whole(32), first(32), second(16);
-    int32_t n;
-    ASSERT_EQ(VelnorBufferEncrypt(ALG_AES, 1, aes_key.data(), 128, plain.data(), whole.data(), 32, &n), RESULT_OK);
-    ASSERT_EQ(VelnorBufferEncrypt(ALG_AES, 1, aes_key.data(), 128, plain.data(), first.data(), 16, &n), RESULT_OK);
-    ASSERT_EQ(VelnorBufferEncrypt(ALG_AES, 0, nullptr, 0, plain.data() + 16, second.data(), 16, &n), RESULT_OK);
-    std::memcpy(first.data() + 16, second.data(), 16);
-    EXPECT_EQ(first, whole);
 }
 
 TEST(ByteOrder, BigEndianWords)

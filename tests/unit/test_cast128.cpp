@@ -81,32 +81,4 @@ TEST(Cast128, RoundCountFollowsTheKeyLength)
     EXPECT_EQ(to_hex(decrypt(1, key11, longer)), "0123456789abcdef");
 }
 
-// Every multiple of 8 from 40 to 128 is accepted; anything else answers 4 in
-// both directions, writes nothing and keeps the previous key.
-TEST(Cast128, KeyLengths)
-{
-    const uint8_t key[32] = {9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 11, 12, 13, 14, 15, 16, 17};
-    const uint8_t plain[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-    uint8_t out[8];
-    int32_t n;
-    for (int32_t bits = 40; bits <= 128; bits += 8)
-        EXPECT_EQ(VelnorBufferEncrypt(ALG_CAST128, 1, key, bits, plain, out, 8, &n), RESULT_OK) << bits;
-
-    Bytes kept = from_hex(cast128_vectors[2].key);
-    Bytes block = from_hex(cast128_vectors[2].plain);
-    ASSERT_EQ(to_hex(encrypt(1, kept, block)), cast128_vectors[2].cipher);
-    for (int32_t bits : {8, 32, 39, 41, 127, 129, 136, 256, -8, -128}) {
-        std::memset(out, 0xA5, sizeof out);
-        n = 99;
-        EXPECT_EQ(VelnorBufferEncrypt(ALG_CAST128, 1, key, bits, plain, out, 8, &n), RESULT_INVALID_KEYSIZE) << bits;
-        EXPECT_EQ(VelnorBufferDecrypt(ALG_CAST128, 1, key, bits, plain, out, 8), RESULT_INVALID_KEYSIZE) << bits;
-        EXPECT_EQ(n, 99);
-        EXPECT_EQ(to_hex(out, 8), "a5a5a5a5a5a5a5a5") << bits;
-    }
-    // Zero never reaches the module through the exports; the module refuses it too.
-    EXPECT_EQ(cast128_setup_encrypt_key(key, 0), RESULT_INVALID_KEYSIZE);
-    EXPECT_EQ(to_hex(encrypt(0, Bytes(), block)), cast128_vectors[2].cipher);
-    EXPECT_EQ(to_hex(decrypt(0, Bytes(), from_hex(cast128_vectors[2].cipher))), cast128_vectors[2].plain);
-}
-
 }  // namespace

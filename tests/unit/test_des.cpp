@@ -256,46 +256,6 @@ TEST(TripleDes, IsEncryptDecryptEncryptOfSingleDes)
     }
 }
 
-struct KeyLengths {
-    VelnorAlgorithm algorithm;
-    int32_t accepted;
-    int32_t refused[8];
-};
-
-const KeyLengths key_lengths[] = {
-    {ALG_DES, 64, {56, 63, 65, 72, 128, 192, -64, 8}},
-    {ALG_TRIPLE_DES, 192, {64, 128, 56, 168, 191, 193, 256, -192}},
-};
-
-// A refused length answers 4 in both directions, writes nothing and keeps the
-// previous key for later calls with initKey 0.
-TEST(Des, RefusedKeyLengthsKeepThePreviousKey)
-{
-    for (const KeyLengths& k : key_lengths) {
-        Bytes key = TestRandom(k.algorithm).bytes(24);
-        key.resize((size_t)k.accepted / 8);
-        Bytes plain = from_hex("0123456789abcdef0011223344556677");
-        Bytes expected = encrypt_with(k.algorithm, 1, key, plain);
-        uint8_t other_key[32] = {0x55, 0x66};
-        for (int32_t bits : k.refused) {
-            uint8_t out[16];
-            std::memset(out, 0xA5, sizeof out);
-            int32_t n = 99;
-            EXPECT_EQ(VelnorBufferEncrypt(k.algorithm, 1, other_key, bits, plain.data(), out, 16, &n),
-                      RESULT_INVALID_KEYSIZE)
-                << k.algorithm << " " << bits;
-            EXPECT_EQ(VelnorBufferDecrypt(k.algorithm, 1, other_key, bits, plain.data(), out, 16),
-                      RESULT_INVALID_KEYSIZE)
-                << k.algorithm << " " << bits;
-            EXPECT_EQ(n, 99);
-            for (uint8_t b : out)
-                ASSERT_EQ(b, 0xA5);
-        }
-        EXPECT_EQ(to_hex(encrypt_with(k.algorithm, 0, Bytes(), plain)), to_hex(expected)) << k.algorithm;
-        EXPECT_EQ(to_hex(decrypt_with(k.algorithm, 0, Bytes(), expected)), to_hex(plain)) << k.algorithm;
-    }
-}
-
 // The two ciphers keep separate records: a key set for one is not used by the other.
 TEST(Des, DesAndTripleDesKeepSeparateKeys)
 {

@@ -95,7 +95,9 @@ TEST(Hex, RefusalsWriteNothing)
     EXPECT_EQ(VelnorBufBin2Hex(nullptr, text, 1), 0);
     EXPECT_EQ(VelnorBufBin2Hex(bytes, nullptr, 1), 0);
     EXPECT_STREQ(text, "keep");
+    // Nothing to convert needs no buffers, in either direction.
     EXPECT_EQ(VelnorBufBin2Hex(nullptr, nullptr, 0), 1);
+    EXPECT_EQ(VelnorHexBuf2Bin(nullptr, nullptr, 0), 1);
 }
 
 TEST(Hex, BytesToTextAndBack)

@@ -2,9 +2,17 @@
 // the files look like afterwards, and the key state a file call leaves.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "VelnorSDK.h"
+#include "cipher_calls.h"
 #include "temp_dir.h"
 
 namespace {
@@ -80,6 +88,7 @@ TEST(FileFailures, RefusedCallsLeaveTheFilesAlone)
         const char* in;
         const char* out;
         VelnorResult result;
+        size_t in_bytes = 31;  // of plain
     } rows[] = {
         {"null key", false, ALG_AES, nullptr, 128, in.c_str(), out.c_str(), RESULT_INVALID_PARAMETERS},
         {"zero key length", true, ALG_AES, key, 0, in.c_str(), out.c_str(), RESULT_INVALID_PARAMETERS},
@@ -96,18 +105,23 @@ TEST(FileFailures, RefusedCallsLeaveTheFilesAlone)
         {"same file", false, ALG_AES, key, 128, in.c_str(), in.c_str(), RESULT_FILE_OPEN_ERROR},
         {"same file", true, ALG_AES, key, 128, in.c_str(), in.c_str(), RESULT_FILE_OPEN_ERROR},
         {"partial block to decrypt", true, ALG_AES, key, 128, in.c_str(), out.c_str(), RESULT_FILE_READ_ERROR},
+        // Whole 8-byte blocks, but not whole 16-byte ones.
+        {"24 bytes to decrypt", true, ALG_AES, key, 128, in.c_str(), out.c_str(), RESULT_FILE_READ_ERROR, 24},
+        {"24 bytes to decrypt", true, ALG_TWOFISH, key, 128, in.c_str(), out.c_str(), RESULT_FILE_READ_ERROR, 24},
     };
     for (const auto& row : rows) {
-        write_file(in, plain);  // 31 bytes: not whole blocks
+        const Bytes content(plain.begin(), plain.begin() + (long)row.in_bytes);
+        write_file(in, content);
         write_file(out, old_output);
         auto call = row.decrypt ? VelnorFileDecrypt : VelnorFileEncrypt;
         EXPECT_EQ(call(row.alg, row.key, row.keyBits, row.in, row.out), row.result) << row.what;
-        EXPECT_EQ(read_file(in), plain) << row.what;
+        EXPECT_EQ(read_file(in), content) << row.what;
         EXPECT_EQ(read_file(out), old_output) << row.what;
         EXPECT_FALSE(std::filesystem::exists(missing)) << row.what;
     }
 
     // An output that cannot be created: nothing is written, the input is kept.
+    write_file(in, plain);
     EXPECT_EQ(VelnorFileEncrypt(ALG_AES, key, 128, in.c_str(), in_missing_dir.c_str()), RESULT_FILE_OPEN_ERROR);
     EXPECT_EQ(read_file(in), plain);
     EXPECT_FALSE(std::filesystem::exists(dir.file("no-such-dir")));
@@ -192,6 +206,98 @@ TEST(FileFormat, EveryCipherRoundTripsAFile)
         Bytes padded = plain;
         padded.resize((plain.size() + c.block - 1) / c.block * c.block, 0);
         EXPECT_EQ(read_file(dir.file("back")), padded) << c.alg;
+    }
+}
+
+// A file that opens but cannot be read (the first read of /proc/self/mem, at
+// offset 0, fails) is a read error in both directions, for every cipher.
+TEST(FileFailures, ReadErrorsAreReported)
+{
+    const char unreadable[] = "/proc/self/mem";
+    FILE* probe = std::fopen(unreadable, "rb");
+    ASSERT_NE(probe, nullptr);
+    char byte;
+    ASSERT_EQ(std::fread(&byte, 1, 1, probe), 0u);
+    ASSERT_TRUE(std::ferror(probe));
+    std::fclose(probe);
+
+    TempDir dir;
+    const std::string out = dir.file("out");
+    const struct {
+        VelnorAlgorithm alg;
+        int32_t keyBits;
+    } ciphers[] = {{ALG_AES, 128}, {ALG_DES, 64}, {ALG_ARC4, 128}};
+    for (const auto& c : ciphers) {
+        EXPECT_EQ(VelnorFileEncrypt(c.alg, aes_key.data(), c.keyBits, unreadable, out.c_str()), RESULT_FILE_READ_ERROR)
+            << c.alg;
+        EXPECT_EQ(VelnorFileDecrypt(c.alg, aes_key.data(), c.keyBits, unreadable, out.c_str()), RESULT_FILE_READ_ERROR)
+            << c.alg;
+    }
+}
+
+// Feeds bytes into a FIFO from a thread of its own, as a pipe's writer would.
+// The writer waits for a reader at most a few seconds, so a call that never
+// opens the FIFO fails the test instead of hanging it.
+struct FifoFeed {
+    std::thread writer;
+    FifoFeed(const std::string& path, const Bytes& content)
+    {
+        if (mkfifo(path.c_str(), 0600) != 0) ADD_FAILURE() << "mkfifo " << path;
+        writer = std::thread([path, content] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            int fd;
+            while ((fd = open(path.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (fd < 0) return;
+            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+            size_t done = 0;
+            while (done < content.size()) {
+                const ssize_t n = write(fd, content.data() + done, content.size() - done);
+                if (n <= 0) break;
+                done += (size_t)n;
+            }
+            close(fd);
+        });
+    }
+    ~FifoFeed() { writer.join(); }
+};
+
+// The size of a stream is not known before it is read, so a partial block is
+// found while reading: 7, with the output written up to that point left in
+// place. Streams of whole blocks, and any stream for ARC4, decrypt as files do.
+TEST(FileStreams, PipeInputIsCheckedAsItIsRead)
+{
+    const struct {
+        VelnorAlgorithm alg;
+        size_t key_bytes;
+        size_t length;
+        VelnorResult result;
+        size_t decrypted;  // bytes of output
+    } rows[] = {
+        {ALG_AES, 16, 31, RESULT_FILE_READ_ERROR, 0},
+        {ALG_TWOFISH, 16, 24, RESULT_FILE_READ_ERROR, 0},
+        {ALG_AES, 16, 1024 + 31, RESULT_FILE_READ_ERROR, 1024},
+        {ALG_AES, 16, 1024 + 48, RESULT_OK, 1024 + 48},
+        {ALG_DES, 8, 24, RESULT_OK, 24},
+        {ALG_ARC4, 5, 31, RESULT_OK, 31},
+    };
+    TestRandom rnd(31);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "cipher " << row.alg << ", " << row.length << " bytes");
+        TempDir dir;
+        const Bytes key = rnd.bytes(row.key_bytes);
+        const Bytes content = rnd.bytes(row.length);
+        const std::string out = dir.file("out");
+        write_file(out, from_text("an existing output file"));
+        VelnorResult result;
+        {
+            FifoFeed feed(dir.file("pipe"), content);
+            result = VelnorFileDecrypt(row.alg, key.data(), (int32_t)key.size() * 8, dir.file("pipe").c_str(),
+                                       out.c_str());
+        }
+        EXPECT_EQ(result, row.result);
+        const Bytes part(content.begin(), content.begin() + (long)row.decrypted);
+        EXPECT_EQ(to_hex(read_file(out)), row.decrypted ? to_hex(decrypt_with(row.alg, 1, key, part)) : "");
     }
 }
 

@@ -1,25 +1,13 @@
-// MD5 against the RFC 1321 test suite, and messages split at block borders.
+// MD5 against the RFC 1321 test suite, and what its final leaves in memory.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "VelnorSDK.h"
 #include "md5.h"
-#include "test_support.h"
+#include "hash_calls.h"
 
 namespace {
-
-std::string md5_of(const Bytes& message)
-{
-    uint8_t digest[16];
-    int32_t n = 0;
-    EXPECT_EQ(VelnorBufferHashInit(ALG_MD5), RESULT_OK);
-    if (!message.empty())
-        EXPECT_EQ(VelnorHashNextBlock(ALG_MD5, message.data(), (int32_t)message.size()), RESULT_OK);
-    EXPECT_EQ(VelnorHashGetResult(ALG_MD5, digest, &n), RESULT_OK);
-    EXPECT_EQ(n, 16);
-    return to_hex(digest, 16);
-}
 
 TEST(Md5, Rfc1321Suite)
 {
@@ -37,44 +25,10 @@ TEST(Md5, Rfc1321Suite)
          "57edf4a22be3c955ac49da2e2107b67a"},
     };
     for (const auto& t : suite) {
-        EXPECT_EQ(md5_of(from_text(t.message)), t.digest) << '"' << t.message << '"';
-        if (t.message[0] != '\0') {
-            uint8_t digest[16];
-            int32_t n = 0;
-            ASSERT_EQ(VelnorHashFullBuffer(ALG_MD5, (const uint8_t*)t.message, (int32_t)std::strlen(t.message),
-                                           digest, &n),
-                      RESULT_OK);
-            EXPECT_EQ(n, 16);
-            EXPECT_EQ(to_hex(digest, 16), t.digest);
-        }
-    }
-}
-
-// Messages around the padding borders, whole and split at every point and in
-// uneven pieces: the split never changes the digest.
-TEST(Md5, SplitsAtBlockBordersGiveTheSameDigest)
-{
-    TestRandom rnd(8);
-    for (size_t length : {55, 56, 63, 64, 65, 119, 120, 128, 200}) {
-        Bytes message = rnd.bytes(length);
-        const std::string whole = md5_of(message);
-        for (size_t cut = 1; cut < length; ++cut) {
-            ASSERT_EQ(VelnorBufferHashInit(ALG_MD5), RESULT_OK);
-            ASSERT_EQ(VelnorHashNextBlock(ALG_MD5, message.data(), (int32_t)cut), RESULT_OK);
-            ASSERT_EQ(VelnorHashNextBlock(ALG_MD5, message.data() + cut, (int32_t)(length - cut)), RESULT_OK);
-            uint8_t digest[16];
-            int32_t n;
-            ASSERT_EQ(VelnorHashGetResult(ALG_MD5, digest, &n), RESULT_OK);
-            ASSERT_EQ(to_hex(digest, 16), whole) << length << " cut at " << cut;
-        }
-        ASSERT_EQ(VelnorBufferHashInit(ALG_MD5), RESULT_OK);
-        for (size_t pos = 0, step = 1; pos < length; pos += step, step = step * 2 + 1)
-            ASSERT_EQ(VelnorHashNextBlock(ALG_MD5, message.data() + pos, (int32_t)std::min(step, length - pos)),
-                      RESULT_OK);
-        uint8_t digest[16];
-        int32_t n;
-        ASSERT_EQ(VelnorHashGetResult(ALG_MD5, digest, &n), RESULT_OK);
-        EXPECT_EQ(to_hex(digest, 16), whole) << length;
+        const Bytes m = from_text(t.message);
+        EXPECT_EQ(digest_in_pieces(ALG_MD5, m), t.digest) << '"' << t.message << '"';
+        if (!m.empty())
+            EXPECT_EQ(digest_one_call(ALG_MD5, m), t.digest) << '"' << t.message << '"';
     }
 }
 

@@ -55,31 +55,6 @@ TEST(Twofish, PublishedVectorsBothDirections)
     }
 }
 
-TEST(Twofish, RefusedKeyLengthsKeepThePreviousKey)
-{
-    const TwofishVector& v = twofish_vectors[3];
-    Bytes key = from_hex(v.key), plain = from_hex(v.plain), cipher = from_hex(v.cipher);
-    uint8_t out[16];
-    int32_t out_len;
-    ASSERT_EQ(VelnorBufferEncrypt(ALG_TWOFISH, 1, key.data(), 192, plain.data(), out, 16, &out_len), RESULT_OK);
-    uint8_t long_key[64] = {1, 2, 3};
-    for (int32_t bits : {8, 64, 127, 129, 160, 200, 255, 257, 320, 512, -128, INT32_MIN}) {
-        std::memset(out, 0xEE, sizeof out);
-        out_len = -5;
-        EXPECT_EQ(VelnorBufferEncrypt(ALG_TWOFISH, 1, long_key, bits, plain.data(), out, 16, &out_len),
-                  RESULT_INVALID_KEYSIZE)
-            << bits;
-        EXPECT_EQ(out_len, -5);
-        EXPECT_EQ(to_hex(out, 4), "eeeeeeee");
-        EXPECT_EQ(VelnorBufferDecrypt(ALG_TWOFISH, 1, long_key, bits, plain.data(), out, 16), RESULT_INVALID_KEYSIZE);
-    }
-    EXPECT_EQ(twofish_setup_encrypt_key(long_key, 0), RESULT_INVALID_KEYSIZE);
-    ASSERT_EQ(VelnorBufferEncrypt(ALG_TWOFISH, 0, nullptr, 0, plain.data(), out, 16, &out_len), RESULT_OK);
-    EXPECT_EQ(to_hex(out, 16), v.cipher);
-    ASSERT_EQ(VelnorBufferDecrypt(ALG_TWOFISH, 0, nullptr, 0, cipher.data(), out, 16), RESULT_OK);
-    EXPECT_EQ(to_hex(out, 16), v.plain);
-}
-
 // Key bytes of 0x80 and above go into the key text as two lower-case digits
 // each, and the whole 256-bit key text fits with its terminator.
 TEST(TwofishBlockLayer, KeyTextHoldsTwoDigitsPerByte)

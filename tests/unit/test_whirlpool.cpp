@@ -1,5 +1,5 @@
 // Whirlpool against the ISO/IEC 10118-3 examples and the NESSIE bit-string
-// vectors; padding borders, splits, bit strings and the record's lifecycle.
+// vectors; bit strings in pieces and the length counter.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,52 +8,16 @@
 
 #include "VelnorSDK.h"
 #include "hash_dispatch.h"
-#include "test_support.h"
+#include "hash_calls.h"
 #include "whirlpool.h"
 
 namespace {
-
-// Through the incremental exports, the message cut at the given offsets.
-std::string whirlpool_of(const Bytes& message, const std::vector<size_t>& cuts = {})
-{
-    EXPECT_EQ(VelnorBufferHashInit(ALG_WHIRLPOOL), RESULT_OK);
-    size_t start = 0;
-    std::vector<size_t> ends = cuts;
-    ends.push_back(message.size());
-    for (size_t end : ends) {
-        if (end > start)
-            EXPECT_EQ(VelnorHashNextBlock(ALG_WHIRLPOOL, message.data() + start, (int32_t)(end - start)), RESULT_OK);
-        start = end;
-    }
-    uint8_t digest[64];
-    int32_t n = 0;
-    EXPECT_EQ(VelnorHashGetResult(ALG_WHIRLPOOL, digest, &n), RESULT_OK);
-    EXPECT_EQ(n, 64);
-    return to_hex(digest, 64);
-}
-
-std::string whirlpool_one_call(const Bytes& message)
-{
-    uint8_t digest[64];
-    int32_t n = 0;
-    EXPECT_EQ(VelnorHashFullBuffer(ALG_WHIRLPOOL, message.data(), (int32_t)message.size(), digest, &n), RESULT_OK);
-    EXPECT_EQ(n, 64);
-    return to_hex(digest, 64);
-}
 
 std::string final_digest(WhirlpoolContext* context)
 {
     uint8_t digest[64];
     whirlpool_final(context, digest);
     return to_hex(digest, 64);
-}
-
-Bytes alphabet_prefix(size_t n)
-{
-    Bytes m(n);
-    for (size_t i = 0; i < n; ++i)
-        m[i] = (uint8_t)('a' + i % 26);
-    return m;
 }
 
 // Bits [first, first + count) of message as the add operation takes them: the
@@ -106,40 +70,9 @@ TEST(Whirlpool, IsoVectors)
     };
     for (const auto& v : vectors) {
         const Bytes m = from_text(v.message);
-        EXPECT_EQ(whirlpool_of(m), v.digest) << v.message.substr(0, 60);
+        EXPECT_EQ(digest_in_pieces(ALG_WHIRLPOOL, m), v.digest) << v.message.substr(0, 60);
         if (!m.empty())
-            EXPECT_EQ(whirlpool_one_call(m), v.digest) << v.message.substr(0, 60);
-    }
-}
-
-// 31 bytes pad into one final block, 32 to 63 into two. Digests from OpenSSL
-// for the alphabet repeated.
-TEST(Whirlpool, PaddingBordersWholeAndSplit)
-{
-    const struct {
-        size_t length;
-        const char* digest;
-    } borders[] = {
-        {31, "12f74ab2ca237fc83a8c70de9086b571d4929f22245366e37edfb82f67954930"
-             "ba7a1c1c3301351bd8a255931fd6a84151ab68c968d2737c098a0098126f206f"},
-        {32, "04ccd7d0ec5f757aea35fc0d3c9afa093e48dff197f607ebd9fe64ebf0a0d933"
-             "4a9c319536aa9fe0991411e30279bf5d9210e00521f96a36f208ed65eb93223c"},
-        {63, "f3a00f10afaad29c123f80aaa0f31d1dc87433eb60e06e6a7909bac774d3c3e3"
-             "47bc9cb39407bb5d20f416f520d07a8287f314f10248e544679449e968e5ef7e"},
-        {64, "24529805b2bb8d7b0a885b6bab376ff236f3562bbcb504e6e48483ee7c05b149"
-             "6599d6b052bae5dfd126371140c91f612077cad2d40b03cbac55a4b6ec78e1d9"},
-        {65, "5fd199c9d8ac0400838c3102cc69a7483f6d7e1aa19408f72aba2565a8435065"
-             "2818cb190d92ff22e5298749747a2b35d310d38f51c31e2187c84f9d79e4fcf3"},
-    };
-    for (const auto& b : borders) {
-        Bytes m = alphabet_prefix(b.length);
-        EXPECT_EQ(whirlpool_of(m), b.digest) << b.length;
-        for (size_t cut = 1; cut < b.length; ++cut)
-            ASSERT_EQ(whirlpool_of(m, {cut}), b.digest) << b.length << " cut at " << cut;
-        std::vector<size_t> every;
-        for (size_t i = 1; i < b.length; ++i)
-            every.push_back(i);
-        EXPECT_EQ(whirlpool_of(m, every), b.digest) << b.length << " byte by byte";
+            EXPECT_EQ(digest_one_call(ALG_WHIRLPOOL, m), v.digest) << v.message.substr(0, 60);
     }
 }
 
@@ -194,7 +127,7 @@ TEST(Whirlpool, BitPiecesEqualTheWholeMessage)
     TestRandom rnd(11);
     for (int round = 0; round < 200; ++round) {
         Bytes m = rnd.bytes(1 + rnd.below(200));
-        const std::string expected = whirlpool_of(m);
+        const std::string expected = digest_in_pieces(ALG_WHIRLPOOL, m);
         WhirlpoolContext context;
         whirlpool_init(&context);
         const size_t total = m.size() * 8;
@@ -224,50 +157,6 @@ TEST(Whirlpool, LengthCounterCarriesAcrossBytes)
     EXPECT_EQ(context.bit_length[31], 7);
     for (int i = 24; i < 31; ++i)
         EXPECT_EQ(context.bit_length[i], 0) << i;
-}
-
-TEST(Whirlpool, RecordAfterFinalAndSecondFinal)
-{
-    Bytes m = alphabet_prefix(40);
-    uint8_t digest[64], again[64];
-    whirlpool_ops.init();
-    whirlpool_ops.update(m.data(), 40);
-    const WhirlpoolContext before = whirlpool_context;
-    whirlpool_ops.final(digest);
-    EXPECT_EQ(whirlpool_context.fill_pos, 32);
-    EXPECT_EQ(whirlpool_context.fill_bits, before.fill_bits);
-    EXPECT_EQ(std::memcmp(whirlpool_context.bit_length, before.bit_length, 32), 0);
-    for (int i = 0; i < 64; ++i)
-        ASSERT_EQ(digest[i], (uint8_t)(whirlpool_context.hash_value[i / 8] >> (56 - 8 * (i % 8)))) << i;
-    whirlpool_ops.final(again);
-    EXPECT_NE(to_hex(again, 64), to_hex(digest, 64));
-    EXPECT_EQ(whirlpool_context.fill_pos, 32);
-}
-
-// After a final the stored fill position no longer matches the bit count;
-// data added without an init must still stay inside the block.
-TEST(Whirlpool, DataAfterFinalStaysInsideTheBlock)
-{
-    for (size_t length : {0, 3, 40, 63}) {
-        Bytes m = alphabet_prefix(length);
-        uint8_t digest[64];
-        whirlpool_ops.init();
-        whirlpool_ops.update(m.data(), (uint32_t)length);
-        whirlpool_ops.final(digest);
-        for (int i = 0; i < 130; ++i) {
-            const uint8_t byte = (uint8_t)i;
-            whirlpool_ops.update(&byte, 1);
-            ASSERT_GE(whirlpool_context.fill_pos, 0);
-            ASSERT_LT(whirlpool_context.fill_pos, 64) << length << " after " << i + 1;
-            ASSERT_EQ(whirlpool_context.fill_pos, whirlpool_context.fill_bits / 8);
-        }
-        Bytes more = alphabet_prefix(100);
-        whirlpool_ops.final(digest);
-        whirlpool_ops.update(more.data(), 100);
-        EXPECT_LT(whirlpool_context.fill_pos, 64);
-    }
-    EXPECT_EQ(whirlpool_of(from_text("abc")), "4e2448a4c6f486bb16b6562c73b4020bf3043e3a731bce721ae1b303d97e6d4c"
-                                              "7181eebdb6c57e277d0e34957114cbd6c797fc9d95d8b582d225292076d4eef5");
 }
 
 }  // namespace

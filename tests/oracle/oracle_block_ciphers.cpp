@@ -1,10 +1,12 @@
-// DES, triple DES, Blowfish and CAST-128 against nettle and OpenSSL (its legacy
-// provider for DES, Blowfish and CAST5): random keys of every accepted length,
-// random messages of random lengths, both directions.
+// The six block ciphers against nettle and OpenSSL (its legacy provider for
+// DES, Blowfish and CAST5; Twofish against nettle alone): random keys of every
+// accepted length, random messages of random lengths, both directions.
 #include <gtest/gtest.h>
+#include <nettle/aes.h>
 #include <nettle/blowfish.h>
 #include <nettle/cast128.h>
 #include <nettle/des.h>
+#include <nettle/twofish.h>
 #include <openssl/evp.h>
 #include <openssl/provider.h>
 
@@ -52,6 +54,41 @@ Bytes nettle_blowfish(const Bytes& key, const Bytes& data, bool encrypt)
     return out;
 }
 
+Bytes nettle_aes(const Bytes& key, const Bytes& data, bool encrypt)
+{
+    Bytes out(data.size());
+    switch (key.size()) {
+    case 16: {
+        aes128_ctx ctx;
+        (encrypt ? aes128_set_encrypt_key : aes128_set_decrypt_key)(&ctx, key.data());
+        (encrypt ? aes128_encrypt : aes128_decrypt)(&ctx, out.size(), out.data(), data.data());
+        break;
+    }
+    case 24: {
+        aes192_ctx ctx;
+        (encrypt ? aes192_set_encrypt_key : aes192_set_decrypt_key)(&ctx, key.data());
+        (encrypt ? aes192_encrypt : aes192_decrypt)(&ctx, out.size(), out.data(), data.data());
+        break;
+    }
+    default: {
+        aes256_ctx ctx;
+        (encrypt ? aes256_set_encrypt_key : aes256_set_decrypt_key)(&ctx, key.data());
+        (encrypt ? aes256_encrypt : aes256_decrypt)(&ctx, out.size(), out.data(), data.data());
+        break;
+    }
+    }
+    return out;
+}
+
+Bytes nettle_twofish(const Bytes& key, const Bytes& data, bool encrypt)
+{
+    twofish_ctx ctx;
+    twofish_set_key(&ctx, key.size(), key.data());
+    Bytes out(data.size());
+    (encrypt ? twofish_encrypt : twofish_decrypt)(&ctx, out.size(), out.data(), data.data());
+    return out;
+}
+
 Bytes openssl_ecb(const char* name, const Bytes& key, const Bytes& data, bool encrypt)
 {
     static const bool providers_loaded = OSSL_PROVIDER_load(nullptr, "legacy") != nullptr &&
@@ -79,6 +116,12 @@ Bytes openssl_ecb(const char* name, const Bytes& key, const Bytes& data, bool en
     return out;
 }
 
+Bytes openssl_aes(const Bytes& key, const Bytes& data, bool encrypt)
+{
+    return openssl_ecb(key.size() == 16 ? "AES-128-ECB" : key.size() == 24 ? "AES-192-ECB" : "AES-256-ECB", key, data,
+                       encrypt);
+}
+
 Bytes openssl_des(const Bytes& key, const Bytes& data, bool encrypt)
 {
     return openssl_ecb("DES-ECB", key, data, encrypt);
@@ -102,29 +145,44 @@ Bytes openssl_blowfish(const Bytes& key, const Bytes& data, bool encrypt)
 struct OracleCipher {
     const char* name;
     VelnorAlgorithm algorithm;
+    int32_t block;
     int32_t min_bits;
     int32_t max_bits;
+    int32_t step_bits;
     int32_t keys_per_length;
-    ReferenceEcb references[2];
+    uint64_t seed;
+    ReferenceEcb references[2];  // the second may be missing
 };
 
 const OracleCipher oracle_ciphers[] = {
-    {"DES", ALG_DES, 64, 64, 60, {nettle_des, openssl_des}},
-    {"triple DES", ALG_TRIPLE_DES, 192, 192, 60, {nettle_des3, openssl_des3}},
-    {"CAST-128", ALG_CAST128, 40, 128, 12, {nettle_cast128, openssl_cast5}},
-    {"Blowfish", ALG_BLOWFISH, 32, 448, 4, {nettle_blowfish, openssl_blowfish}},
+    {"AES", ALG_AES, 16, 128, 256, 64, 70, 2024, {openssl_aes, nettle_aes}},
+    {"DES", ALG_DES, 8, 64, 64, 8, 60, 4601, {nettle_des, openssl_des}},
+    {"TripleDES", ALG_TRIPLE_DES, 8, 192, 192, 8, 60, 4602, {nettle_des3, openssl_des3}},
+    {"CAST128", ALG_CAST128, 8, 40, 128, 8, 12, 2144, {nettle_cast128, openssl_cast5}},
+    {"Blowfish", ALG_BLOWFISH, 8, 32, 448, 8, 4, 1993, {nettle_blowfish, openssl_blowfish}},
+    {"Twofish", ALG_TWOFISH, 16, 128, 256, 64, 100, 3005, {nettle_twofish, nullptr}},
 };
 
-void check_against_references(const OracleCipher& c, uint64_t seed)
+void PrintTo(const OracleCipher& c, std::ostream* out)
 {
-    TestRandom rnd(seed);
-    for (int32_t bits = c.min_bits; bits <= c.max_bits; bits += 8) {
+    *out << c.name;
+}
+
+class BlockOracle : public testing::TestWithParam<OracleCipher> {};
+
+// Random keys of every accepted length, random lengths zero-filled to whole
+// blocks, and random ciphertexts to decrypt.
+TEST_P(BlockOracle, RandomKeysAndLengthsMatchTheReferences)
+{
+    const OracleCipher& c = GetParam();
+    TestRandom rnd(c.seed);
+    for (int32_t bits = c.min_bits; bits <= c.max_bits; bits += c.step_bits) {
         for (int32_t round = 0; round < c.keys_per_length; ++round) {
             Bytes key = rnd.bytes((size_t)bits / 8);
             size_t length = 1 + rnd.below(200);
             Bytes plain = rnd.bytes(length);
             Bytes padded = plain;
-            padded.resize((length + 7) / 8 * 8, 0);
+            padded.resize((length + (size_t)c.block - 1) / (size_t)c.block * (size_t)c.block, 0);
 
             Bytes ours(padded.size());
             int32_t out_len = 0;
@@ -140,33 +198,18 @@ void check_against_references(const OracleCipher& c, uint64_t seed)
                       RESULT_OK);
 
             for (int r = 0; r < 2; ++r) {
-                ASSERT_EQ(to_hex(ours), to_hex(c.references[r](key, padded, true)))
-                    << c.name << ", reference " << r << ", " << bits << "-bit key " << to_hex(key);
-                ASSERT_EQ(to_hex(back), to_hex(c.references[r](key, random_cipher, false)))
-                    << c.name << ", reference " << r << ", " << bits << "-bit key " << to_hex(key);
+                const ReferenceEcb reference = c.references[r];
+                if (reference == nullptr) continue;
+                ASSERT_EQ(to_hex(ours), to_hex(reference(key, padded, true)))
+                    << "reference " << r << ", " << bits << "-bit key " << to_hex(key);
+                ASSERT_EQ(to_hex(back), to_hex(reference(key, random_cipher, false)))
+                    << "reference " << r << ", " << bits << "-bit key " << to_hex(key);
             }
         }
     }
 }
 
-TEST(DesOracle, RandomKeysAndLengthsMatchNettleAndOpenSSL)
-{
-    check_against_references(oracle_ciphers[0], 4601);
-}
-
-TEST(TripleDesOracle, RandomKeysAndLengthsMatchNettleAndOpenSSL)
-{
-    check_against_references(oracle_ciphers[1], 4602);
-}
-
-TEST(Cast128Oracle, EveryKeyLengthMatchesNettleAndOpenSSL)
-{
-    check_against_references(oracle_ciphers[2], 2144);
-}
-
-TEST(BlowfishOracle, EveryKeyLengthMatchesNettleAndOpenSSL)
-{
-    check_against_references(oracle_ciphers[3], 1993);
-}
+INSTANTIATE_TEST_SUITE_P(Ciphers, BlockOracle, testing::ValuesIn(oracle_ciphers),
+                         [](const testing::TestParamInfo<OracleCipher>& info) { return std::string(info.param.name); });
 
 }  // namespace

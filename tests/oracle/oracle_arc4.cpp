@@ -1,7 +1,6 @@
-// ARC4 against OpenSSL's RC4 (legacy provider) and Twofish against nettle:
-// random keys of every accepted length, random messages, both directions.
+// ARC4 against OpenSSL's RC4 (legacy provider): random keys of every accepted
+// length, random messages, both directions, and one stream across calls.
 #include <gtest/gtest.h>
-#include <nettle/twofish.h>
 #include <openssl/evp.h>
 #include <openssl/provider.h>
 
@@ -97,47 +96,6 @@ TEST(Arc4Oracle, SplitCallsContinueOneStream)
             first = false;
         }
         ASSERT_EQ(to_hex(ours), to_hex(expected)) << "round " << round;
-    }
-}
-
-Bytes nettle_twofish_ecb(const Bytes& key, const Bytes& data, bool encrypt)
-{
-    twofish_ctx ctx;
-    twofish_set_key(&ctx, key.size(), key.data());
-    Bytes out(data.size());
-    if (encrypt)
-        twofish_encrypt(&ctx, data.size(), out.data(), data.data());
-    else
-        twofish_decrypt(&ctx, data.size(), out.data(), data.data());
-    return out;
-}
-
-TEST(TwofishOracle, RandomKeysAndLengthsMatchNettle)
-{
-    TestRandom rnd(3005);
-    const int32_t sizes[] = {128, 192, 256};
-    for (int round = 0; round < 300; ++round) {
-        const int32_t bits = sizes[round % 3];
-        Bytes key = rnd.bytes((size_t)bits / 8);
-        size_t length = 1 + rnd.below(200);
-        Bytes plain = rnd.bytes(length);
-        Bytes padded = plain;
-        padded.resize((length + 15) / 16 * 16, 0);
-
-        Bytes ours(padded.size());
-        int32_t out_len = 0;
-        ASSERT_EQ(VelnorBufferEncrypt(ALG_TWOFISH, 1, key.data(), bits, plain.data(), ours.data(), (int32_t)length,
-                                      &out_len),
-                  RESULT_OK);
-        ASSERT_EQ((size_t)out_len, padded.size());
-        ASSERT_EQ(to_hex(ours), to_hex(nettle_twofish_ecb(key, padded, true))) << "round " << round;
-
-        Bytes random_cipher = rnd.bytes(padded.size());
-        Bytes back(padded.size());
-        ASSERT_EQ(VelnorBufferDecrypt(ALG_TWOFISH, 1, key.data(), bits, random_cipher.data(), back.data(),
-                                      (int32_t)back.size()),
-                  RESULT_OK);
-        ASSERT_EQ(to_hex(back), to_hex(nettle_twofish_ecb(key, random_cipher, false))) << "round " << round;
     }
 }
 
