@@ -47,6 +47,8 @@ static_assert(std::is_same<GetErrorStrFunction, decltype(&VelnorGetErrorStr)>::v
 const char LibraryPath[] = "..\\VelnorSDKdll\\VelnorSDKdll.dll";
 const char LibraryMissingText[] = "..\\VelnorSDKdll\\VelnorSDKdll.dll not found!";
 const char ExportMissingText[] = "Failed to Get procedure address";
+const char InPathTooLongText[] = "Input file path is too long (at most 260 characters)";
+const char OutPathTooLongText[] = "Output file path is too long (at most 260 characters)";
 const char MainClassName[] = " ";
 const char WebHost[] = VELNOR_WEB_HOST;
 const char MainTitle[] = "VelnorSDK 1.5 - Visual C Test App (" VELNOR_WEB_HOST ")";
@@ -241,6 +243,21 @@ void SelectFile(HWND dialog, char* pathBuffer, size_t pathSize, int fieldId)
     SetDlgItemTextA(dialog, fieldId, pathBuffer);
 }
 
+// Reads a path field into its buffer (260 characters and the terminator).
+// False, with the buffer empty, when the text is longer: cut to fit, it would
+// name some other file.
+template <size_t N>
+bool ReadPathField(HWND dialog, int fieldId, char (&path)[N])
+{
+    char text[N + 1] = {};  // one more than the buffer, so that a longer text shows
+    GetDlgItemTextA(dialog, fieldId, text, sizeof text);
+    const size_t length = strnlen(text, sizeof text);
+    std::memset(path, 0, N);
+    if (length >= N) return false;
+    std::memcpy(path, text, length);
+    return true;
+}
+
 // Encrypts or decrypts the input file into the output file with the typed
 // characters as the key bytes; the outcome in a box without owner.
 void RunFileCipher(HWND dialog)
@@ -252,11 +269,17 @@ void RunFileCipher(HWND dialog)
 
     const int32_t position = ListChoice(dialog, IDC_FILE_CIPHER_LIST, CipherListSize);
     if (position < 0) return;
+    // A longer key arrives cut to 255 characters; that is 2040 bits, above
+    // every cipher's largest key (ARC4's 1024), so the library refuses it by
+    // its length.
     GetDlgItemTextA(dialog, IDC_FILE_KEY, key, sizeof key);
-    std::memset(InFilePath, 0, sizeof InFilePath);
-    std::memset(OutFilePath, 0, sizeof OutFilePath);
-    GetDlgItemTextA(dialog, IDC_IN_FILE, InFilePath, sizeof InFilePath);
-    GetDlgItemTextA(dialog, IDC_OUT_FILE, OutFilePath, sizeof OutFilePath);
+    const bool inFits = ReadPathField(dialog, IDC_IN_FILE, InFilePath);
+    const bool outFits = ReadPathField(dialog, IDC_OUT_FILE, OutFilePath);
+    if (!inFits || !outFits) {
+        SecureZeroMemory(key, sizeof key);
+        ShowMessage(nullptr, inFits ? OutPathTooLongText : InPathTooLongText);
+        return;
+    }
 
     const int32_t algorithm = CipherAlgorithmOfPosition(position);
     const int32_t keyBits = (int32_t)strnlen(key, sizeof key) * 8;

@@ -18,9 +18,12 @@ uint8_t HexPairToByte(const char* pair)
     return value;
 }
 
+// Positions are counted in size_t, as in the library: twice a byte index
+// need not fit in 32 bits.
 void HexToBytes(const char* text, uint8_t* buffer, int32_t count)
 {
-    for (int32_t i = 0; i < count; ++i)
+    const size_t n = count > 0 ? (size_t)count : 0;
+    for (size_t i = 0; i < n; ++i)
         buffer[i] = HexPairToByte(text + 2 * i);
 }
 
@@ -29,8 +32,8 @@ bool BytesToHex(const uint8_t* bytes, int32_t count, char* text, size_t size)
     if (size == 0) return false;
     text[0] = '\0';
     if (count < 0 || (size_t)count * 2 >= size) return false;
-    for (int32_t i = 0; i < count; ++i)
-        std::snprintf(text + 2 * i, size - 2 * (size_t)i, "%02x", bytes[i]);
+    for (size_t i = 0; i < (size_t)count; ++i)
+        std::snprintf(text + 2 * i, size - 2 * i, "%02x", bytes[i]);
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 #include "test_vectors.h"
 
@@ -264,6 +265,66 @@ TEST(FilePanel, FailuresShowTheLibrarysTextAndTheKeySizeHint)
     EXPECT_EQ(run_file(app, 4, std::string(128, 'k'), in, dir + "\\d.out"), "File Encryption Complete");
 }
 
+const std::string InPathTooLong = "Input file path is too long (at most 260 characters)";
+const std::string OutPathTooLong = "Output file path is too long (at most 260 characters)";
+
+// The path fields hold 260 characters. A longer path is refused before any
+// library call and nothing is written: cut to 260 it would name another file,
+// here one that can be created (output) or one that exists (input). Paths of
+// exactly 260 characters work both ways.
+TEST(FilePanel, PathsLongerThan260CharactersAreRefusedAndNothingIsWritten)
+{
+    const std::string dir = scratch("long_paths");
+    ASSERT_TRUE(write_file(dir + "\\plain.txt", "whole AES block!"));
+    ASSERT_TRUE(write_file(dir + "\\kept.out", "kept content"));
+    // Folders with short names, all of them existing; the first name's length
+    // makes the 260th character the fourth of a later "abcdefgh".
+    std::string deep = dir + "\\p";
+    while ((deep.size() + 5) % 9 != 260 % 9) deep += 'p';
+    ASSERT_TRUE(make_folder(deep)) << deep;
+    while (deep.size() + 8 < 330) {
+        deep += "\\abcdefgh";
+        ASSERT_TRUE(make_folder(deep)) << deep.size();
+    }
+    const std::string longIn = deep + "\\in.txt";
+    const std::string longOut = deep + "\\out.enc";
+    ASSERT_TRUE(write_long(longIn, "whole AES block!"));
+    ASSERT_EQ(tree(dir)[longIn.substr(dir.size() + 1)], "whole AES block!") << "the listing reaches every depth";
+    const std::string cut = longOut.substr(0, 260);
+    const std::string over = longOut.substr(0, 261);
+    ASSERT_EQ(cut.substr(cut.size() - 5), "\\abcd");
+    ASSERT_EQ(longIn.substr(0, 260), cut);
+
+    const struct {
+        bool encrypt;
+        std::string in;
+        std::string out;
+        std::string box;
+    } runs[] = {
+        {true, dir + "\\plain.txt", longOut, OutPathTooLong},
+        {true, dir + "\\plain.txt", over, OutPathTooLong},
+        {true, dir + "\\plain.txt", cut, "File Encryption Complete"},
+        // From here the cut input paths name the file just written.
+        {true, longIn, dir + "\\kept.out", InPathTooLong},
+        {true, over, dir + "\\kept.out", InPathTooLong},
+        {false, cut, dir + "\\plain.dec", "File Decryption Complete"},
+    };
+    App app;
+    ASSERT_TRUE(app.start(app_exe()));
+    ASSERT_TRUE(app.wait_main_window());
+    for (const auto& r : runs) {
+        SCOPED_TRACE("in " + std::to_string(r.in.size()) + ", out " + std::to_string(r.out.size()));
+        const std::map<std::string, std::string> before = tree(dir);
+        set_direction(app, r.encrypt);
+        EXPECT_EQ(run_file(app, 0, "QUIVERBOXPLANKED", r.in, r.out), r.box);
+        if (r.box == InPathTooLong || r.box == OutPathTooLong) EXPECT_EQ(tree(dir), before);
+    }
+    // OpenSSL: AES-128-ECB of the block under that key.
+    EXPECT_EQ(hex_of(read_long(cut)), "a22e76d85453529dbbb188892d102b18");
+    EXPECT_EQ(read_file(dir + "\\plain.dec"), "whole AES block!");
+    EXPECT_EQ(read_file(dir + "\\kept.out"), "kept content");
+}
+
 // Whether the process's memory holds these bytes anywhere.
 bool memory_holds(DWORD pid, const std::string& needle)
 {
@@ -311,12 +372,13 @@ TEST(FilePanel, TheTypedKeyIsWipedAfterEachRun)
     const struct {
         int position;
         const char* key;
-        const char* in;
+        std::string in;
         std::string box;
     } runs[] = {
         {5, "Qx7#Velnor%Wipe!Check", "in.txt", "File Encryption Complete"},
         {0, "Zr4@Velnor&Gone?", "missing.txt", "VelnorSDK file encrypt Error (File Open Error)"},
         {0, "Jw2*Velnor~Shrt", "in.txt", "VelnorSDK file encrypt Error (" + hint + ")"},
+        {0, "Kp9$Velnor^Long", std::string(300, 'n'), InPathTooLong},
     };
     App app;
     ASSERT_TRUE(app.start(app_exe()));

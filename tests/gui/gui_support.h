@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -280,6 +281,76 @@ inline bool write_file(const std::string& path, const std::string& content)
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << content;
     return bool(out);
+}
+
+// Paths of any length go through the wide calls with the \\?\ prefix: the
+// ANSI calls stop at 260 characters.
+inline std::wstring long_path(const std::string& path)
+{
+    std::wstring wide(path.size() + 1, L'\0');
+    wide.resize((size_t)MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, &wide[0], (int)wide.size()));
+    if (!wide.empty()) wide.pop_back();
+    return L"\\\\?\\" + wide;
+}
+
+inline std::string narrow_of(const std::wstring& text)
+{
+    char narrow[1024] = {};
+    WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, narrow, sizeof narrow, nullptr, nullptr);
+    return narrow;
+}
+
+inline bool make_folder(const std::string& path)
+{
+    return CreateDirectoryW(long_path(path).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
+inline bool write_long(const std::string& path, const std::string& content)
+{
+    HANDLE file = CreateFileW(long_path(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const bool ok = WriteFile(file, content.data(), (DWORD)content.size(), &written, nullptr) &&
+                    written == content.size();
+    CloseHandle(file);
+    return ok;
+}
+
+inline std::string read_long(const std::string& path)
+{
+    HANDLE file = CreateFileW(long_path(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "(no file)";
+    std::string content;
+    char chunk[4096];
+    DWORD got = 0;
+    while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0) content.append(chunk, got);
+    CloseHandle(file);
+    return content;
+}
+
+// Every folder and file under dir, at any depth, by its path below dir: a
+// folder maps to "(folder)", a file to its content.
+inline std::map<std::string, std::string> tree(const std::string& dir, const std::string& below = "")
+{
+    std::map<std::string, std::string> entries;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(long_path(dir + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return entries;
+    do {
+        const std::string name = narrow_of(found.cFileName);
+        if (name == "." || name == "..") continue;
+        const std::string path = below + name;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            entries[path] = "(folder)";
+            for (const auto& entry : tree(dir + "\\" + name, path + "\\")) entries.insert(entry);
+        } else {
+            entries[path] = read_long(dir + "\\" + name);
+        }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return entries;
 }
 
 }  // namespace gui
