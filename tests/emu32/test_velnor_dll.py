@@ -24,7 +24,7 @@ sys.path[:0] = [HERE, os.path.join(HERE, "..", "pe")]
 
 import oracles  # noqa: E402
 from check_pe import EXPORTS  # noqa: E402
-from win32_emu import Image, Process  # noqa: E402
+from win32_emu import CallFault, Image, Process  # noqa: E402
 
 DLL = os.environ.get("VELNOR_DLL", "")
 LAYOUT = os.environ.get("EMU32_LAYOUT", "preferred")
@@ -155,7 +155,11 @@ class Velnor:
         if address is None:
             raise AssertionError(f"{name} is not exported")
         self.called.add(name)
-        return signed(self.process.call(address, args, what=name))
+        try:
+            return signed(self.process.call(address, args, what=name))
+        except CallFault:
+            self.process.release_buffers()  # reported once, not again by every later call
+            raise
 
     def unload(self):
         return self.process.free_library(self.module)
@@ -731,4 +735,6 @@ class Files(DllTestCase):
 if __name__ == "__main__":
     if not os.path.isfile(DLL):
         sys.exit(f"VELNOR_DLL must name the 32-bit VelnorSDKdll.dll (is {DLL!r})")
+    if LAYOUT not in ("preferred", "relocated"):
+        sys.exit(f"EMU32_LAYOUT must be preferred or relocated (is {LAYOUT!r})")
     unittest.main(verbosity=2)
