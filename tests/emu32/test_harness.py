@@ -20,7 +20,8 @@ from win32_emu import FILE_FLAG_OFFSET, IOERR, PAGE, CallFault, LoadError, Proce
 FAULTY_DLL = os.environ.get("EMU32_FAULTY_DLL", "")
 
 # Where each report comes from: buffers flush with an unmapped page at their
-# end ("end") or start ("start"), or either way.
+# end ("end") or start ("start"), or either way. A read across a buffer's
+# guarded end goes unseen: the layout that is flush at that end reports it.
 FAULTS = [  # (flush, export, arguments, what the report says)
     ("either", "CdeclSum", (2, 3),
      r"the callee removed 0 bytes of arguments, a stdcall callee of 2 arguments removes 8"),
