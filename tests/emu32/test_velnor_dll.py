@@ -1,10 +1,16 @@
 #!/usr/bin/python3
 """The 32-bit VelnorSDKdll.dll run instruction by instruction under emulation:
 published vectors, OpenSSL and nettle as oracles, the refusals, the hash
-lifecycle and the file calls on real host files. Every export is called
-through Velnor.call and so through the harness's one checked call.
+lifecycle and the file calls on real host files, with reads and writes that
+fail. Every export is called through Velnor.call and so through the
+harness's one checked call.
 
-VELNOR_DLL names the DLL."""
+VELNOR_DLL names the DLL. EMU32_LAYOUT chooses where things sit: "preferred"
+(the default) loads the image at its preferred base with caller buffers
+flush with an unmapped page at their end; "relocated" keeps the preferred
+range taken and inaccessible, so the image is relocated and any address the
+relocation missed faults, and has caller buffers flush with an unmapped page
+at their start. The suite runs once in each."""
 import os
 import random
 import struct
@@ -18,9 +24,10 @@ sys.path[:0] = [HERE, os.path.join(HERE, "..", "pe")]
 
 import oracles  # noqa: E402
 from check_pe import EXPORTS  # noqa: E402
-from win32_emu import Process  # noqa: E402
+from win32_emu import CallFault, Image, Process  # noqa: E402
 
 DLL = os.environ.get("VELNOR_DLL", "")
+LAYOUT = os.environ.get("EMU32_LAYOUT", "preferred")
 
 AES, DES, TDES, ARC4, CAST128, BLOWFISH, TWOFISH = range(7)
 SHA1, MD5, SHA256, SHA512, WHIRLPOOL = range(7, 12)
@@ -131,10 +138,11 @@ def cstr(path):
 class Velnor:
     """One freshly loaded DLL in a process of its own."""
 
-    def __init__(self, by_ordinal=False, reserve_preferred_base=False):
-        self.process = Process()
-        if reserve_preferred_base:
-            self.process.reserve(0x6B000000, 0x100000)
+    def __init__(self, by_ordinal=False):
+        self.process = Process(flush="start" if LAYOUT == "relocated" else "end")
+        if LAYOUT == "relocated":
+            image = Image.of(DLL)
+            self.process.reserve(image.preferred, image.size)
         self.module = self.process.load_library(DLL)
         self.by_ordinal = by_ordinal
         self.called = set()
@@ -147,7 +155,11 @@ class Velnor:
         if address is None:
             raise AssertionError(f"{name} is not exported")
         self.called.add(name)
-        return signed(self.process.call(address, args, what=name))
+        try:
+            return signed(self.process.call(address, args, what=name))
+        except CallFault:
+            self.process.release_buffers()  # reported once, not again by every later call
+            raise
 
     def unload(self):
         return self.process.free_library(self.module)
@@ -161,35 +173,35 @@ class Velnor:
 
     def encrypt(self, algorithm, key, data, init_key=1):
         p = self.process
-        out, out_length = p.buffer(size=rounded(algorithm, len(data))), p.buffer(UNSET)
-        key_address = p.buffer(key) if init_key else 0
+        out, out_length = p.output(rounded(algorithm, len(data))), p.output(4, UNSET)
+        key_address = p.input(key) if init_key else 0
         result = self.call("VelnorBufferEncrypt", algorithm, init_key, key_address, 8 * len(key) if init_key else 0,
-                           p.buffer(data), out, len(data), out_length)
+                           p.input(data), out, len(data), out_length)
         return self._done(result, p.read(out, rounded(algorithm, len(data))), i32(p.read(out_length, 4)))
 
     def decrypt(self, algorithm, key, data, init_key=1):
         p = self.process
-        out = p.buffer(size=len(data))
-        key_address = p.buffer(key) if init_key else 0
+        out = p.output(len(data))
+        key_address = p.input(key) if init_key else 0
         result = self.call("VelnorBufferDecrypt", algorithm, init_key, key_address, 8 * len(key) if init_key else 0,
-                           p.buffer(data), out, len(data))
+                           p.input(data), out, len(data))
         return self._done(result, p.read(out, len(data)))
 
     def hash_full(self, algorithm, data):
         p = self.process
-        digest, length = p.buffer(size=DIGEST_SIZE[algorithm]), p.buffer(UNSET)
-        result = self.call("VelnorHashFullBuffer", algorithm, p.buffer(data), len(data), digest, length)
+        digest, length = p.output(DIGEST_SIZE[algorithm]), p.output(4, UNSET)
+        result = self.call("VelnorHashFullBuffer", algorithm, p.input(data), len(data), digest, length)
         return self._done(result, p.read(digest, DIGEST_SIZE[algorithm]), i32(p.read(length, 4)))
 
     def hash_init(self, algorithm):
         return self.call("VelnorBufferHashInit", algorithm)
 
     def hash_update(self, algorithm, data):
-        return self._done(self.call("VelnorHashNextBlock", algorithm, self.process.buffer(data), len(data)))[0]
+        return self._done(self.call("VelnorHashNextBlock", algorithm, self.process.input(data), len(data)))[0]
 
     def hash_final(self, algorithm, room=64):
         p = self.process
-        digest, length = p.buffer(size=room), p.buffer(UNSET)
+        digest, length = p.output(room), p.output(4, UNSET)
         result = self.call("VelnorHashGetResult", algorithm, digest, length)
         return self._done(result, p.read(digest, room), i32(p.read(length, 4)))
 
@@ -200,33 +212,33 @@ class Velnor:
 
     def bin_to_hex(self, data):
         p = self.process
-        text = p.buffer(size=2 * len(data) + 1)
-        result = self.call("VelnorBufBin2Hex", p.buffer(data), text, len(data))
+        text = p.output(2 * len(data) + 1)
+        result = self.call("VelnorBufBin2Hex", p.input(data), text, len(data))
         return self._done(result, p.read(text, 2 * len(data) + 1))
 
     def hex_to_bin(self, text, room):
         p = self.process
-        out = p.buffer(size=room)
-        result = self.call("VelnorHexBuf2Bin", p.buffer(text), out, len(text))
+        out = p.output(room)
+        result = self.call("VelnorHexBuf2Bin", p.input(text), out, len(text))
         return self._done(result, p.read(out, room))
 
     def error_text(self, code, room=32):
         p = self.process
-        out = p.buffer(size=room)
+        out = p.output(room)
         result = self.call("VelnorGetErrorStr", code, out)
         return self._done(result, p.read(out, room))
 
     def file_cipher(self, encrypt, algorithm, key, source, target, key_bits=None):
         p = self.process
         name = "VelnorFileEncrypt" if encrypt else "VelnorFileDecrypt"
-        result = self.call(name, algorithm, p.buffer(key), 8 * len(key) if key_bits is None else key_bits,
-                           p.buffer(cstr(source)), p.buffer(cstr(target)))
+        result = self.call(name, algorithm, p.input(key), 8 * len(key) if key_bits is None else key_bits,
+                           p.input(cstr(source)), p.input(cstr(target)))
         return self._done(result)[0]
 
     def hash_file(self, algorithm, path):
         p = self.process
-        digest, length = p.buffer(size=DIGEST_SIZE.get(algorithm, 64)), p.buffer(UNSET)
-        result = self.call("VelnorHashFile", algorithm, p.buffer(cstr(path)), digest, length)
+        digest, length = p.output(DIGEST_SIZE.get(algorithm, 64)), p.output(4, UNSET)
+        result = self.call("VelnorHashFile", algorithm, p.input(cstr(path)), digest, length)
         return self._done(result, p.read(digest, DIGEST_SIZE.get(algorithm, 64)), i32(p.read(length, 4)))
 
 
@@ -294,16 +306,14 @@ class LoadingAndCalling(DllTestCase):
         self.assertEqual(observed[0], observed[1])
         self.assertEqual(observed[0][5][1], oracles.digest(SHA256, b"abc"))
 
-    def test_relocated_image_computes_the_same(self):
-        v = self.fresh(reserve_preferred_base=True)
-        self.assertNotEqual(v.module.base, 0x6B000000)
-        # Nothing is mapped at the preferred base: an address left unrelocated would fault.
-        for source, algorithm, key, plaintext, ciphertext in CIPHER_VECTORS[::3]:
-            with self.subTest(source):
-                self.assertEqual(v.encrypt(algorithm, h(key), h(plaintext))[:2], (0, h(ciphertext)))
-        for algorithm, message, digest in HASH_VECTORS[::4]:
-            if message:
-                self.assertEqual(v.hash_full(algorithm, message)[:2], (0, h(digest)))
+    def test_image_sits_where_the_layout_puts_it(self):
+        # Relocated, nothing is accessible at the preferred base: an address the
+        # relocation missed faults in whichever test reaches it.
+        preferred = Image.of(DLL).preferred
+        if LAYOUT == "relocated":
+            self.assertNotEqual(self.v.module.base, preferred)
+        else:
+            self.assertEqual(self.v.module.base, preferred)
 
 
 class PublishedVectors(DllTestCase):
@@ -392,16 +402,15 @@ class HexAndTexts(DllTestCase):
                                        ("VelnorHexBuf2Bin", 0, 1), ("VelnorHexBuf2Bin", -2, 1),
                                        ("VelnorBufBin2Hex", 0, 1), ("VelnorBufBin2Hex", -1, 1)]:
             with self.subTest(name, length=length):
-                out = p.buffer(size=8)
-                self.assertEqual(self.v.call(name, p.buffer(b"abcdef01"), out, length), expected)
+                out = p.output(8)
+                self.assertEqual(self.v.call(name, p.input(b"abcdef01"), out, length), expected)
                 self.assertEqual(p.read(out, 8), b"\xEE" * 8)
                 p.release_buffers()
 
     def test_result_texts_are_copied_without_terminator(self):
         for code, text in ERROR_TEXTS:
             with self.subTest(code=code):
-                _, written = self.v.error_text(code)
-                self.assertEqual(written, text + b"\xEE" * (32 - len(text)))
+                self.assertEqual(self.v.error_text(code), (0, text + b"\xEE" * (32 - len(text))))
 
 
 # The buffer calls' refusals: (case, algorithm, initKey, key, keyBits, input,
@@ -417,6 +426,9 @@ REFUSALS = [
     ("negative length, no key", ARC4, 0, None, 0, True, True, -1, True, 3, 3),
     ("null output length", AES, 1, True, 128, True, True, 16, None, 3, None),
     ("partial block to decrypt", AES, 1, True, 128, True, True, 17, True, None, 3),
+    # Whole 8-byte blocks, not whole 16-byte ones.
+    ("24 bytes to decrypt", AES, 1, True, 128, True, True, 24, True, None, 3),
+    ("24 bytes to decrypt", TWOFISH, 1, True, 128, True, True, 24, True, None, 3),
     # Rounded up to whole blocks these no longer fit in 32 bits; the refusal
     # comes before the 64-byte buffers would be overrun.
     ("length 0x7FFFFFFF", AES, 1, True, 128, True, True, 0x7FFFFFFF, True, 3, 3),
@@ -431,6 +443,35 @@ REFUSALS = [
     ("no key set up yet", CAST128, 0, None, 0, True, True, 16, True, 1, 1),
 ]
 
+NOT_HASHES = (AES, TWOFISH, 12, -1)
+
+# The hash calls' refusals: (case, identifiers, export, arguments after the
+# identifier, expected). "data" is a 3-byte message, "path" a 3-byte file,
+# "digest" and "size" the outputs; None is null.
+HASH_REFUSALS = [
+    ("update of length 0", HASHES, "VelnorHashNextBlock", ("data", 0), 3),
+    ("update of negative length", HASHES, "VelnorHashNextBlock", ("data", -1), 3),
+    ("update from null", HASHES, "VelnorHashNextBlock", (None, 3), 3),
+    ("final into null", HASHES, "VelnorHashGetResult", (None, "size"), 3),
+    ("final with a null size", HASHES, "VelnorHashGetResult", ("digest", None), 3),
+    ("whole buffer of length 0", HASHES, "VelnorHashFullBuffer", ("data", 0, "digest", "size"), 3),
+    ("whole buffer of negative length", HASHES, "VelnorHashFullBuffer", ("data", -3, "digest", "size"), 3),
+    ("whole buffer from null", HASHES, "VelnorHashFullBuffer", (None, 3, "digest", "size"), 3),
+    ("whole buffer into null", HASHES, "VelnorHashFullBuffer", ("data", 3, None, "size"), 3),
+    ("whole buffer with a null size", HASHES, "VelnorHashFullBuffer", ("data", 3, "digest", None), 3),
+    ("file from a null path", HASHES, "VelnorHashFile", (None, "digest", "size"), 3),
+    ("file into null", HASHES, "VelnorHashFile", ("path", None, "size"), 3),
+    ("file with a null size", HASHES, "VelnorHashFile", ("path", "digest", None), 3),
+    # The arguments are tested before the identifier.
+    ("update from null", NOT_HASHES, "VelnorHashNextBlock", (None, 3), 3),
+    ("final into null", NOT_HASHES, "VelnorHashGetResult", (None, "size"), 3),
+    ("init", NOT_HASHES, "VelnorBufferHashInit", (), 2),
+    ("update", NOT_HASHES, "VelnorHashNextBlock", ("data", 3), 2),
+    ("final", NOT_HASHES, "VelnorHashGetResult", ("digest", "size"), 2),
+    ("whole buffer", NOT_HASHES, "VelnorHashFullBuffer", ("data", 3, "digest", "size"), 2),
+    ("file", NOT_HASHES, "VelnorHashFile", ("path", "digest", "size"), 2),
+]
+
 
 class Refusals(DllTestCase):
     def setUp(self):
@@ -442,10 +483,10 @@ class Refusals(DllTestCase):
         p = self.v.process
         room = 64
         buffers = {
-            "key": p.buffer(bytes(range(64))) if key else 0,
-            "input": p.buffer(bytes(64)) if data else 0,
-            "output": p.buffer(size=room) if output else 0,
-            "length": p.buffer(UNSET) if out_length else 0,
+            "key": p.input(bytes(range(64))) if key else 0,
+            "input": p.input(bytes(64)) if data else 0,
+            "output": p.output(room) if output else 0,
+            "length": p.output(4, UNSET) if out_length else 0,
         }
         args = [algorithm, init_key, buffers["key"], key_bits, buffers["input"], buffers["output"], length]
         if encrypt:
@@ -462,7 +503,7 @@ class Refusals(DllTestCase):
             for encrypt, expected in ((True, from_encrypt), (False, from_decrypt)):
                 if expected is None:
                     continue
-                with self.subTest(case, encrypt=encrypt):
+                with self.subTest(case, algorithm=args[0], encrypt=encrypt):
                     self.assertEqual(self.refused_call(encrypt, *args), (expected, True))
 
     def test_no_key_before_the_first_key_setup_of_each_cipher(self):
@@ -473,19 +514,25 @@ class Refusals(DllTestCase):
                 self.assertEqual(self.v.encrypt(algorithm, bytes(KEY_BITS[algorithm][0] // 8), bytes(16))[0], 0)
 
     def test_refused_key_lengths_set_up_no_key_and_keep_the_last(self):
+        key = bytes(range(0x40, 0xC0))
         for algorithm in CIPHERS:
-            key = bytes(range(0x40, 0xC0))
-            for bits in REFUSED_KEY_BITS[algorithm]:
-                with self.subTest(algorithm=algorithm, key_bits=bits):
-                    self.assertEqual(self.refused_call(True, algorithm, 1, True, bits, True, True, 16, True), (4, True))
-                    self.assertEqual(self.refused_call(False, algorithm, 0, None, 0, True, True, 16, True), (1, True))
-            good = key[:KEY_BITS[algorithm][0] // 8]
-            expected = oracles.cipher(algorithm, good, bytes(16))
-            self.v.encrypt(algorithm, good, bytes(16))
-            for bits in REFUSED_KEY_BITS[algorithm]:
-                self.refused_call(False, algorithm, 1, True, bits, True, True, 16, True)
-            if BLOCK[algorithm] > 1:
-                self.assertEqual(self.v.encrypt(algorithm, b"", bytes(16), init_key=0)[1], expected)
+            with self.subTest(algorithm=algorithm):
+                for bits in REFUSED_KEY_BITS[algorithm]:
+                    for encrypt in (True, False):
+                        self.assertEqual(self.refused_call(encrypt, algorithm, 1, True, bits, True, True, 16, True),
+                                         (4, True), f"{bits}-bit key")
+                        self.assertEqual(self.refused_call(encrypt, algorithm, 0, None, 0, True, True, 16, True),
+                                         (1, True), f"after a {bits}-bit key")
+                # The last key stays, and so does ARC4's place in its stream:
+                # the calls after the refusals go on where the first stopped.
+                good = key[:KEY_BITS[algorithm][0] // 8]
+                expected = oracles.cipher(algorithm, good, bytes(32))
+                self.assertEqual(self.v.encrypt(algorithm, good, bytes(16))[:2], (0, expected[:16]))
+                for bits in REFUSED_KEY_BITS[algorithm]:
+                    for encrypt in (True, False):
+                        self.assertEqual(self.refused_call(encrypt, algorithm, 1, True, bits, True, True, 16, True),
+                                         (4, True), f"{bits}-bit key after a good one")
+                self.assertEqual(self.v.encrypt(algorithm, b"", bytes(16), init_key=0)[:2], (0, expected[16:]))
 
     def test_hash_lifecycle(self):
         for algorithm in HASHES:
@@ -504,23 +551,34 @@ class Refusals(DllTestCase):
                 # Nothing open after the final.
                 self.assertEqual(v.hash_final(algorithm), (1, b"\xEE" * 64, i32(UNSET)))
                 self.assertEqual(v.hash_update(algorithm, b"abc"), 1)
-                # A whole buffer needs at least one byte.
-                p = v.process
-                digest_out, length = p.buffer(size=64), p.buffer(UNSET)
-                self.assertEqual(v.call("VelnorHashFullBuffer", algorithm, p.buffer(b"x"), 0, digest_out, length), 3)
-                self.assertEqual(p.read(digest_out, 64) + p.read(length, 4), b"\xEE" * 64 + UNSET)
-                p.release_buffers()
                 # A one-call hash starts a message of its own, replacing the open one.
                 v.hash_init(algorithm)
                 v.hash_update(algorithm, b"ab")
                 self.assertEqual(v.hash_full(algorithm, b"xyz")[1], oracles.digest(algorithm, b"xyz"))
                 self.assertEqual(v.hash_final(algorithm)[0], 1)
 
-    def test_hash_identifiers_outside_the_hashes(self):
-        for algorithm in (AES, TWOFISH, 12, -1):
-            with self.subTest(algorithm=algorithm):
-                self.assertEqual(self.v.hash_init(algorithm), 2)
-                self.assertEqual(self.v.hash_full(SHA1, b"abc")[0], 0)
+    def test_hash_call_refusals_write_nothing_and_keep_the_open_messages(self):
+        v, p = self.v, self.v.process
+        with tempfile.TemporaryDirectory() as directory:
+            path = os.path.join(directory, "abc")
+            with open(path, "wb") as f:
+                f.write(b"abc")
+            for case, identifiers, name, arguments, expected in HASH_REFUSALS:
+                for algorithm in identifiers:
+                    with self.subTest(case, algorithm=algorithm):
+                        for open_one in HASHES:
+                            self.assertEqual((v.hash_init(open_one), v.hash_update(open_one, b"ab")), (0, 0))
+                        digest, size = p.output(64), p.output(4, UNSET)
+                        made = {"data": p.input(b"xyz"), "path": p.input(cstr(path)), "digest": digest, "size": size,
+                                None: 0}
+                        result = v.call(name, algorithm, *(made.get(a, a) for a in arguments))
+                        self.assertEqual((result, p.read(digest, 64), p.read(size, 4)), (expected, b"\xEE" * 64, UNSET))
+                        p.release_buffers()
+                        for open_one in HASHES:
+                            self.assertEqual(v.hash_update(open_one, b"c"), 0)
+                            expected_digest = oracles.digest(open_one, b"abc")
+                            self.assertEqual(v.hash_final(open_one, len(expected_digest)),
+                                             (0, expected_digest, len(expected_digest)))
 
 
 class Files(DllTestCase):
@@ -569,27 +627,29 @@ class Files(DllTestCase):
 
     def test_refusals_leave_the_files_alone(self):
         key = bytes(range(16))
-        original = b"sixteen and one!" + b"x"
-        for case, encrypt, algorithm, make_source, make_target, expected in [
-            ("output is the input", True, AES, "file", "same", 5),
-            ("output is the input", False, ARC4, "file", "same", 5),
-            ("output is a hard link to the input", True, AES, "file", "link", 5),
-            ("output is a hard link to the input", False, ARC4, "file", "link", 5),
+        seventeen, twenty_four = b"sixteen and one!x", b"three blocks of eight!!!"
+        for case, encrypt, algorithm, source_content, make_target, expected in [
+            ("output is the input", True, AES, seventeen, "same", 5),
+            ("output is the input", False, ARC4, seventeen, "same", 5),
+            ("output is a hard link to the input", True, AES, seventeen, "link", 5),
+            ("output is a hard link to the input", False, ARC4, seventeen, "link", 5),
             ("input is a directory", True, AES, "directory", "file", 5),
             ("input is a directory", False, AES, "directory", "file", 5),
             ("input is missing", True, AES, "missing", "file", 5),
-            ("output is a directory", True, AES, "file", "directory", 5),
-            ("ciphertext is not whole blocks", False, AES, "file", "file", 7),
-            ("ciphertext is not whole blocks", False, DES, "file", "file", 7),
-            ("refused key length", True, BLOWFISH, "file", "file", 4),
+            ("output is a directory", True, AES, seventeen, "directory", 5),
+            ("ciphertext is not whole blocks", False, AES, seventeen, "file", 7),
+            ("ciphertext is not whole blocks", False, DES, seventeen, "file", 7),
+            ("ciphertext is whole 8-byte blocks only", False, AES, twenty_four, "file", 7),
+            ("ciphertext is whole 8-byte blocks only", False, TWOFISH, twenty_four, "file", 7),
+            ("refused key length", True, BLOWFISH, seventeen, "file", 4),
         ]:
             with self.subTest(case, encrypt=encrypt, algorithm=algorithm):
                 with tempfile.TemporaryDirectory() as directory:
                     source, target = os.path.join(directory, "in"), os.path.join(directory, "out")
-                    if make_source == "file":
-                        self.write(source, original)
-                    elif make_source == "directory":
+                    if source_content == "directory":
                         os.mkdir(source)
+                    elif source_content != "missing":
+                        self.write(source, source_content)
                     if make_target == "same":
                         target = source
                     elif make_target == "link":
@@ -600,8 +660,8 @@ class Files(DllTestCase):
                         self.write(target, b"kept")
                     key_bits = 24 if expected == 4 else KEY_BITS[algorithm][0]
                     self.assertEqual(self.v.file_cipher(encrypt, algorithm, key, source, target, key_bits), expected)
-                    if make_source == "file":
-                        self.assertEqual(self.content(source), original)
+                    if isinstance(source_content, bytes):
+                        self.assertEqual(self.content(source), source_content)
                     if make_target == "file":
                         self.assertEqual(self.content(target), b"kept")
         self.assertEqual(self.v.process.open_files, [])
@@ -610,6 +670,61 @@ class Files(DllTestCase):
         source, target = self.path("in", b"seventeen bytes!!"), self.path("out", b"replaced")
         self.assertEqual(self.v.file_cipher(False, ARC4, b"key", source, target), 0)
         self.assertEqual(self.content(target), oracles.cipher(ARC4, b"key", b"seventeen bytes!!", encrypt=False))
+
+    def test_failed_reads_and_writes(self):
+        rng = random.Random(23)
+        # 2500 bytes to encrypt or hash and 2560 to decrypt: three chunks each.
+        plain, cipher_text = random_bytes(rng, 2500), random_bytes(rng, 2560)
+        p = self.v.process
+        for case, call, algorithm, function, which, expected in [
+            ("first read", "encrypt", AES, "fread", 1, 7),
+            ("third read", "encrypt", ARC4, "fread", 3, 7),
+            ("second read", "decrypt", TWOFISH, "fread", 2, 7),
+            ("first read", "hash", SHA1, "fread", 1, 7),
+            ("second read", "hash", WHIRLPOOL, "fread", 2, 7),
+            ("first write", "encrypt", DES, "fwrite", 1, 6),
+            ("second write", "encrypt", AES, "fwrite", 2, 6),
+            ("third write", "decrypt", BLOWFISH, "fwrite", 3, 6),
+        ]:
+            with self.subTest(case, call=call, algorithm=algorithm):
+                source = self.path("in", cipher_text if call == "decrypt" else plain)
+                target = self.path("out", b"replaced")
+                p.fail(function, which)
+                if call == "hash":
+                    untouched = b"\xEE" * DIGEST_SIZE[algorithm]
+                    self.assertEqual(self.v.hash_file(algorithm, source), (expected, untouched, i32(UNSET)))
+                    self.assertEqual(self.v.hash_update(algorithm, b"x"), 1)  # no message left open
+                else:
+                    key = random_bytes(rng, KEY_BITS[algorithm][0] // 8)
+                    self.assertEqual(self.v.file_cipher(call == "encrypt", algorithm, key, source, target), expected)
+                    whole = (oracles.cipher(algorithm, key, zero_filled(algorithm, plain)) if call == "encrypt"
+                             else oracles.cipher(algorithm, key, cipher_text, encrypt=False))
+                    # The chunks before the failure stay written.
+                    self.assertEqual(self.content(target), whole[:1024 * (which - 1)])
+                self.assertEqual((p.failures, p.open_files), ({}, []))
+
+    def test_file_calls_leave_open_messages_alone(self):
+        rng = random.Random(24)
+        data = bytearray(random_bytes(rng, 2560))
+        # Zeros around each chunk border, so that a chunk that runs past its
+        # buffer writes zeros over what lies behind it.
+        for border in (1024, 2048):
+            data[border - 32:border + 32] = bytes(64)
+        source, target = self.path("in", data), self.path("out")
+        message = b"open across file calls"
+        for algorithm, file_hash in ((AES, SHA1), (DES, WHIRLPOOL)):
+            with self.subTest(algorithm=algorithm, file_hash=file_hash):
+                open_ones = [a for a in HASHES if a != file_hash]
+                for a in open_ones:
+                    self.assertEqual((self.v.hash_init(a), self.v.hash_update(a, message)), (0, 0))
+                key = random_bytes(rng, KEY_BITS[algorithm][0] // 8)
+                self.assertEqual(self.v.file_cipher(True, algorithm, key, source, target), 0)
+                self.assertEqual(self.v.file_cipher(False, algorithm, key, source, target), 0)
+                expected = oracles.digest(file_hash, bytes(data))
+                self.assertEqual(self.v.hash_file(file_hash, source)[:2], (0, expected))
+                for a in open_ones:
+                    expected = oracles.digest(a, message)
+                    self.assertEqual(self.v.hash_final(a, len(expected)), (0, expected, len(expected)))
 
     @staticmethod
     def write(path, content):
@@ -620,4 +735,6 @@ class Files(DllTestCase):
 if __name__ == "__main__":
     if not os.path.isfile(DLL):
         sys.exit(f"VELNOR_DLL must name the 32-bit VelnorSDKdll.dll (is {DLL!r})")
+    if LAYOUT not in ("preferred", "relocated"):
+        sys.exit(f"EMU32_LAYOUT must be preferred or relocated (is {LAYOUT!r})")
     unittest.main(verbosity=2)

@@ -7,12 +7,16 @@ functions the DLL imports.
 Every call into guest code goes through Process.call, which checks what a
 32-bit Windows caller relies on: the callee returns to the pushed return
 address, removes its arguments (stdcall) or leaves them (cdecl), keeps EBX,
-ESI, EDI and EBP, returns with the direction flag clear and leaves the
-caller's frame alone. Any violation, CPU fault or stand-in fault raises
-CallFault.
+ESI, EDI and EBP, returns with the direction flag clear, leaves the caller's
+frame alone, writes nothing outside the caller's buffers and leaves the
+caller's inputs as they were. Any violation, CPU fault or stand-in fault
+raises CallFault.
 
-Caller buffers (Process.buffer) each end at a page border with an unmapped
-page behind them, so a read or write past their end stops the CPU."""
+Caller buffers (Process.input, Process.output) are flush with an unmapped
+page at one end, so a read or write across that end stops the CPU, and have
+a guard pattern at the other end, checked after every call. Which end is
+flush is the process's choice (flush="end" or "start"): a suite run once each
+way has both ends of every buffer against an unmapped page."""
 import os
 import stat
 import struct
@@ -52,6 +56,7 @@ STUB_SLOT = 16
 PROCESS_ID, THREAD_ID = 0x1000, 0x1004
 CALL_FRAME = STACK_BASE - 0x400  # ESP before a call's arguments are pushed
 FRAME_CANARY = bytes(range(0xA0, 0xE0))  # the caller's frame above that point
+GUARD_BYTE, GUARD_MIN = 0xC5, 64  # the pattern at a buffer's guarded end, and its least extent
 CALL_TIMEOUT_US = 60_000_000  # a callee that never returns is stopped, not waited for
 SENTINELS = {"EBX": 0xB5B5B5B5, "ESI": 0x51515151, "EDI": 0xD1D1D1D1, "EBP": 0xEB0EB0EB}
 CALLEE_SAVED = {"EBX": UC_X86_REG_EBX, "ESI": UC_X86_REG_ESI, "EDI": UC_X86_REG_EDI, "EBP": UC_X86_REG_EBP}
@@ -252,10 +257,22 @@ class _Stream:
         self.writable = writable
 
 
+class _Buffer:
+    def __init__(self, base, mapped, address, size, content):
+        self.base = base  # the mapping: the buffer and its guard
+        self.mapped = mapped
+        self.address = address
+        self.size = size
+        self.content = content  # what an input must still hold; None for an output
+
+
 class Process:
     """One emulated 32-bit process with one thread."""
 
-    def __init__(self):
+    def __init__(self, flush="end"):
+        if flush not in ("end", "start"):
+            raise ValueError(f"flush is 'end' or 'start', not {flush!r}")
+        self.flush = flush
         self.uc = Uc(UC_ARCH_X86, UC_MODE_32)
         self.modules = []
         self.allocations = []  # (base, size, allocation protection, type) for VirtualQuery
@@ -267,6 +284,7 @@ class Process:
         self._critical_sections = set()
         self._sleeps = 0
         self._locks = 0
+        self.failures = {}  # stream function: which of its coming calls fails
         self._set_up_thread()
         self._set_up_heap()
         self._set_up_stubs()
@@ -322,24 +340,54 @@ class Process:
 
     # ----- caller buffers -----------------------------------------------------------------------------------------
 
-    def buffer(self, data=b"", size=None):
-        """A caller's buffer holding data (size bytes if given, the rest 0xEE),
-        flush against an unmapped page. Its address is returned."""
-        size = len(data) if size is None else size
-        mapped = align_up(max(size, 1))
+    def input(self, data):
+        """A caller's buffer holding data, which every call must leave as it is.
+        Its address is returned."""
+        data = bytes(data)
+        return self._place(data, data)
+
+    def output(self, size, content=b""):
+        """A caller's buffer of size bytes that calls may write: content, the
+        rest 0xEE. Its address is returned."""
+        return self._place((bytes(content) + b"\xEE" * size)[:size], None)
+
+    def _place(self, data, kept):
+        size = len(data)
+        mapped = align_up(size + GUARD_MIN)
         base = self._next_buffer
         if base + mapped + PAGE > BUFFERS_END:
             raise StandInFault("caller buffers exhausted: release_buffers() between cases")
         self._map(base, mapped, UC_PROT_READ | UC_PROT_WRITE, 0x04, MEM_PRIVATE)
-        self._buffers.append(base)
-        self._next_buffer = base + mapped + PAGE
-        address = base + mapped - size
-        self.write(address, (bytes(data) + b"\xEE" * size)[:size])
+        self._next_buffer = base + mapped + PAGE  # an unmapped page between mappings
+        address = base + mapped - size if self.flush == "end" else base
+        content = bytearray([GUARD_BYTE]) * mapped
+        content[address - base:address - base + size] = data
+        self.write(base, content)
+        self._buffers.append(_Buffer(base, mapped, address, size, kept))
         return address
 
+    def _buffer_problems(self):
+        """What the last call did to the caller's buffers that it must not do."""
+        problems = []
+        for b in self._buffers:
+            content = self.read(b.base, b.mapped)
+            start, end = b.address - b.base, b.address - b.base + b.size
+            if content.count(GUARD_BYTE, 0, start) != start:
+                nearest = start - max(i for i in range(start) if content[i] != GUARD_BYTE)
+                problems.append(f"wrote in front of the caller buffer at {b.address:#x} (the nearest byte "
+                                f"{nearest} before it)")
+            if content.count(GUARD_BYTE, end) != b.mapped - end:
+                farthest = max(i for i in range(end, b.mapped) if content[i] != GUARD_BYTE) - end + 1
+                problems.append(f"wrote past the end of the caller buffer at {b.address:#x} (the farthest byte "
+                                f"{farthest} after it)")
+            if b.content is not None and content[start:end] != b.content:
+                first = next(i for i in range(b.size) if content[start + i] != b.content[i])
+                problems.append(f"changed the caller's input at {b.address:#x} (first at +{first})")
+        return problems
+
     def release_buffers(self):
-        for base in self._buffers:
-            self._unmap(base)
+        for b in self._buffers:
+            self._unmap(b.base)
         self._buffers = []
         self._next_buffer = BUFFERS_BASE
 
@@ -435,6 +483,7 @@ class Process:
                 problems.append("returned with the direction flag set")
             if self.read(CALL_FRAME, len(FRAME_CANARY)) != FRAME_CANARY:
                 problems.append("wrote into the caller's frame above its arguments")
+        problems += self._buffer_problems()
         if problems:
             raise CallFault(f"{what}{tuple(hex(a) for a in args)}: " + "; ".join(problems))
         return uc.reg_read(UC_X86_REG_EAX)
@@ -452,7 +501,11 @@ class Process:
         if address < 0x10000:
             return "in the null page"
         if self._range_free(address & ~(PAGE - 1), PAGE):
-            return "past the end of a caller buffer" if BUFFERS_BASE <= address < BUFFERS_END else "unmapped"
+            if self.flush == "end" and BUFFERS_BASE <= address < BUFFERS_END:
+                return "past the end of a caller buffer"
+            if self.flush == "start" and BUFFERS_BASE - PAGE <= address < BUFFERS_END - PAGE:
+                return "in front of a caller buffer"
+            return "unmapped"
         return "on a page that does not allow it"
 
     # ----- the loader ---------------------------------------------------------------------------------------------
@@ -975,6 +1028,24 @@ class Process:
         offset = address + FILE_FLAG_OFFSET
         self.write_u32(offset, self.read_u32(offset) | bits)
 
+    def fail(self, function, call=1):
+        """Makes a coming call of fread or fwrite on a file fail as on a failing
+        disk: the call-th from now moves nothing and sets the stream's error
+        indicator. The entry stays in failures until that call comes."""
+        if function not in ("fread", "fwrite"):
+            raise ValueError(f"{function} cannot be made to fail")
+        self.failures[function] = call
+
+    def _fails(self, function):
+        left = self.failures.get(function)
+        if left is None:
+            return False
+        if left > 1:
+            self.failures[function] = left - 1
+            return False
+        del self.failures[function]
+        return True
+
     @msvcrt(2)
     def fopen(self, name, mode):
         path, mode_text = self.read_cstr(name), self.read_cstr(mode)
@@ -1013,7 +1084,7 @@ class Process:
         total = size * count
         if total == 0:
             return 0
-        if not stream.readable:
+        if not stream.readable or stream.fd > 2 and self._fails("fread"):
             self._set_flag(address, IOERR)
             return 0
         fd = self._handles[self._fds[stream.fd]].fd
@@ -1031,7 +1102,7 @@ class Process:
     def fwrite(self, buffer, size, count, address):
         stream = self._stream(address, "fwrite")
         data = self.read(buffer, size * count) if size * count else b""
-        if not stream.writable:
+        if not stream.writable or stream.fd > 2 and self._fails("fwrite"):
             self._set_flag(address, IOERR)
             return 0
         if stream.fd in (1, 2):

@@ -1,5 +1,5 @@
 // A DLL with one fault of each kind the emulated-call checks must report,
-// beside one correct export. Each export is stdcall in the .def.
+// beside correct exports. Each export is stdcall in the .def.
 #include <cstdint>
 #include <cstdlib>
 
@@ -24,6 +24,19 @@ void __stdcall Overrun(uint8_t* buffer, int32_t length)
 {
     for (int32_t i = 0; i <= length; ++i)
         buffer[i] = (uint8_t)i;
+}
+
+// One byte at index, which the caller may place outside the buffer.
+uint32_t __stdcall ReadAt(const uint8_t* buffer, int32_t index)
+{
+    return buffer[index];
+}
+
+// Stores one byte at index: outside the buffer, or into a buffer the caller
+// passed as input, as the caller chooses.
+void __stdcall WriteAt(uint8_t* buffer, int32_t index, uint32_t value)
+{
+    buffer[index] = (uint8_t)value;
 }
 
 void __stdcall CallAbort(void)
@@ -61,3 +74,11 @@ __asm__(".globl _Clobber@4\n"
         "    jne 5f\n"
         "    std\n"
         "5:  ret $4\n");
+
+// Stores its argument into the slot above it, which belongs to the caller's
+// frame, and returns as stdcall.
+__asm__(".globl _WriteAboveArguments@4\n"
+        "_WriteAboveArguments@4:\n"
+        "    movl 4(%esp), %eax\n"
+        "    movl %eax, 8(%esp)\n"
+        "    ret $4\n");
