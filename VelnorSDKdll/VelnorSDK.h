@@ -66,7 +66,9 @@ VELNOR_API int32_t VELNOR_CALL VelnorBufBin2Hex(const uint8_t* binBuffer, char* 
 
 /* ECB decryption of length bytes, a whole number of blocks (ARC4: any length),
  * into output. initKey 0 uses the key of the cipher's last key setup (1 before
- * any). A zero or negative length, or one that is not whole blocks, returns 3. */
+ * any), whether a buffer call or a file call made it; any other initKey sets up
+ * the key given. A zero or negative length, or one that is not whole blocks,
+ * returns 3. */
 VELNOR_API VelnorResult VELNOR_CALL VelnorBufferDecrypt(VelnorAlgorithm algorithm, int32_t initKey,
                                                         const uint8_t* key, int32_t keyBits,
                                                         const uint8_t* input, uint8_t* output, int32_t length);
@@ -82,10 +84,16 @@ VELNOR_API VelnorResult VELNOR_CALL VelnorBufferEncrypt(VelnorAlgorithm algorith
 
 VELNOR_API VelnorResult VELNOR_CALL VelnorBufferHashInit(VelnorAlgorithm algorithm);
 
-/* File calls: an input that is a directory, or an output that is the input
- * itself, returns 5, and a block-cipher decryption input that is not whole blocks
- * returns 7, before the output is opened. A read or write error after the output
- * was opened leaves the partial output file in place. */
+/* File calls set up the cipher's key first, before any file is opened: a call
+ * whose key is accepted and which then fails on a file (5, 6 or 7) has still
+ * replaced the key that later initKey 0 buffer calls use, and restarted ARC4's
+ * keystream. An input that is a directory, or an output that is the input
+ * itself, returns 5 before the output is opened. A block-cipher decryption input
+ * that is not whole blocks returns 7: before the output is opened when the input
+ * is a regular file, whose size the system reports; a stream (a pipe, a FIFO) is
+ * checked as it is read, so its output holds what was decrypted before the
+ * partial block. A read or write error after the output was opened leaves the
+ * partial output file in place. */
 VELNOR_API VelnorResult VELNOR_CALL VelnorFileDecrypt(VelnorAlgorithm algorithm, const uint8_t* key, int32_t keyBits,
                                                       const char* inputPath, const char* outputPath);
 

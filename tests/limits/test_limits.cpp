@@ -1,7 +1,7 @@
 // Calls at the largest lengths that their 32-bit types allow, with real
 // buffers of about 2 GiB placed right before (or after) an inaccessible page,
-// so that one byte too far faults. They need a few GiB of memory and some
-// seconds each, so they are not part of make test: make limits runs them.
+// so that one byte too far faults. They need a few GiB of memory and minutes
+// in all, so they are not part of make test: make limits runs them.
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>
@@ -112,6 +112,64 @@ TEST(Limits, HexOfTwoToTheThirtyBytes)
     EXPECT_EQ(std::string(reinterpret_cast<char*>(text.data), 4), "0000");
     EXPECT_EQ(std::string(reinterpret_cast<char*>(text.data) + 2 * (size_t)count - 4, 4), "0000");
     EXPECT_EQ(text.data[2 * (size_t)count], 0);
+}
+
+// The longest hex text, INT32_MAX - 1 characters, into 2^30 - 1 bytes that end
+// at an inaccessible page. Zero characters count as digit 0.
+TEST(Limits, HexToBytesOfTheLongestEvenLength)
+{
+    const int32_t length = INT32_MAX - 1;
+    const size_t count = (size_t)length / 2;
+    const GuardedBuffer text((size_t)length, false, page_size(), false);
+    GuardedBuffer bytes(count, false, page_size());
+    ASSERT_TRUE(text.ok() && bytes.ok());
+    std::memset(bytes.data, 0xEE, 4);
+    std::memset(bytes.data + count - 4, 0xEE, 4);
+    ASSERT_EQ(VelnorHexBuf2Bin(reinterpret_cast<const char*>(text.data), bytes.data, length), 1);
+    EXPECT_EQ(to_hex(bytes.data, 4), "00000000");
+    EXPECT_EQ(to_hex(bytes.data + count - 4, 4), "00000000");
+}
+
+// ARC4 takes every length up to INT32_MAX and writes exactly that many bytes.
+TEST(Limits, Arc4AtInt32Max)
+{
+    const GuardedBuffer input((size_t)INT32_MAX, false, page_size(), false);
+    GuardedBuffer output((size_t)INT32_MAX, false, page_size());
+    ASSERT_TRUE(input.ok() && output.ok());
+    const uint8_t zeros[16] = {0};
+    uint8_t keystream[16];
+    int32_t n = -1;
+    ASSERT_EQ(VelnorBufferEncrypt(ALG_ARC4, 1, key16.data(), 128, zeros, keystream, 16, &n), RESULT_OK);
+    n = -1;
+    ASSERT_EQ(VelnorBufferEncrypt(ALG_ARC4, 1, key16.data(), 128, input.data, output.data, INT32_MAX, &n), RESULT_OK);
+    EXPECT_EQ(n, INT32_MAX);
+    EXPECT_EQ(to_hex(output.data, 16), to_hex(keystream, 16));
+}
+
+// Each hash over INT32_MAX zero bytes in one call; digests from OpenSSL
+// (openssl dgst of as many zero bytes).
+TEST(Limits, HashesOfInt32MaxBytesInOneCall)
+{
+    const struct {
+        VelnorAlgorithm algorithm;
+        const char* digest;
+    } cases[] = {
+        {ALG_MD5, "b3dc5e51b0698ddf18d48bbf16c1153f"},
+        {ALG_SHA1, "57785721e81952fac3e15272ffb04ba0eb73a0fa"},
+        {ALG_SHA256, "25ba9187e4e7b89d2a7f1a49f0155c233ea8fe0b19c881bc53d23fd7b93deda0"},
+        {ALG_SHA512, "fb999065694d0695f8fd032d7a50ed5bf68de2bbd8c2b1f887539e835ca8c60e"
+                     "7f6fa34e80d69c9f72b84ff869a4c36e12b07c53533457a267c2f6e4e90c5cd3"},
+        {ALG_WHIRLPOOL, "7563c0c52761af2aebb5c9ce2240bfe2551ec0658733ca21471989944593e6e3"
+                        "3a243ff86637d78569efdaade8bfd312d1dd038065b51a83663eec1b127a3cfa"},
+    };
+    const GuardedBuffer data((size_t)INT32_MAX, false, page_size(), false);
+    ASSERT_TRUE(data.ok());
+    for (const auto& c : cases) {
+        uint8_t digest[64];
+        int32_t n = 0;
+        ASSERT_EQ(VelnorHashFullBuffer(c.algorithm, data.data, INT32_MAX, digest, &n), RESULT_OK) << c.algorithm;
+        EXPECT_EQ(to_hex(digest, (size_t)n), c.digest) << c.algorithm;
+    }
 }
 
 }  // namespace

@@ -179,6 +179,24 @@ TEST(FileKeyState, FileCallLeavesItsKeyForBufferCalls)
     EXPECT_EQ(to_hex(out, 16), to_hex(block));
 }
 
+// The key is set up before any file is opened: a call that then fails on a
+// file has still replaced the key for later initKey 0 calls, and restarted
+// ARC4's keystream.
+TEST(FileKeyState, FailedFileCallHasStillSetUpItsKey)
+{
+    TempDir dir;
+    const std::string missing = dir.file("missing"), out = dir.file("out");
+    const Bytes block = from_hex("6bc1bee22e409f96e93d7e117393172a");
+    encrypt_with(ALG_AES, 1, Bytes(16, 7), block);
+    EXPECT_EQ(VelnorFileEncrypt(ALG_AES, aes_key.data(), 128, missing.c_str(), out.c_str()), RESULT_FILE_OPEN_ERROR);
+    EXPECT_EQ(to_hex(encrypt_with(ALG_AES, 0, Bytes(), block)), "3ad77bb40d7a3660a89ecaf32466ef97");  // SP 800-38A F.1.1
+
+    const Bytes key = from_text("Key");
+    encrypt_with(ALG_ARC4, 1, key, from_text("Pla"));
+    EXPECT_EQ(VelnorFileDecrypt(ALG_ARC4, key.data(), 24, missing.c_str(), out.c_str()), RESULT_FILE_OPEN_ERROR);
+    EXPECT_EQ(to_hex(encrypt_with(ALG_ARC4, 0, Bytes(), from_text("Plaintext"))), "bbf316e8d940af0ad3");
+}
+
 TEST(FileFormat, EveryCipherRoundTripsAFile)
 {
     TempDir dir;
