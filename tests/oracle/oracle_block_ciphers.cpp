@@ -2,13 +2,15 @@
 // DES, Blowfish and CAST5; Twofish against nettle alone): random keys of every
 // accepted length, random messages of random lengths, both directions.
 #include <gtest/gtest.h>
-#include <nettle/aes.h>
 #include <nettle/blowfish.h>
 #include <nettle/cast128.h>
 #include <nettle/des.h>
+#include <nettle/nettle-meta.h>
 #include <nettle/twofish.h>
 #include <openssl/evp.h>
 #include <openssl/provider.h>
+
+#include <vector>
 
 #include "VelnorSDK.h"
 #include "test_support.h"
@@ -56,27 +58,11 @@ Bytes nettle_blowfish(const Bytes& key, const Bytes& data, bool encrypt)
 
 Bytes nettle_aes(const Bytes& key, const Bytes& data, bool encrypt)
 {
+    const nettle_cipher& aes = key.size() == 16 ? nettle_aes128 : key.size() == 24 ? nettle_aes192 : nettle_aes256;
+    std::vector<uint8_t> ctx(aes.context_size);
+    (encrypt ? aes.set_encrypt_key : aes.set_decrypt_key)(ctx.data(), key.data());
     Bytes out(data.size());
-    switch (key.size()) {
-    case 16: {
-        aes128_ctx ctx;
-        (encrypt ? aes128_set_encrypt_key : aes128_set_decrypt_key)(&ctx, key.data());
-        (encrypt ? aes128_encrypt : aes128_decrypt)(&ctx, out.size(), out.data(), data.data());
-        break;
-    }
-    case 24: {
-        aes192_ctx ctx;
-        (encrypt ? aes192_set_encrypt_key : aes192_set_decrypt_key)(&ctx, key.data());
-        (encrypt ? aes192_encrypt : aes192_decrypt)(&ctx, out.size(), out.data(), data.data());
-        break;
-    }
-    default: {
-        aes256_ctx ctx;
-        (encrypt ? aes256_set_encrypt_key : aes256_set_decrypt_key)(&ctx, key.data());
-        (encrypt ? aes256_encrypt : aes256_decrypt)(&ctx, out.size(), out.data(), data.data());
-        break;
-    }
-    }
+    (encrypt ? aes.encrypt : aes.decrypt)(ctx.data(), out.size(), out.data(), data.data());
     return out;
 }
 

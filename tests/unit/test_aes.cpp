@@ -1,10 +1,8 @@
 // AES against FIPS-197 appendix C and the Rijndael ECB known-answer tables.
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 #include "VelnorSDK.h"
-#include "aes.h"
 #include "test_support.h"
 
 namespace {

@@ -2,10 +2,8 @@
 // one keystream that every call continues until the next key setup.
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 #include "VelnorSDK.h"
-#include "arc4.h"
 #include "temp_dir.h"
 #include "cipher_calls.h"
 #include "test_support.h"

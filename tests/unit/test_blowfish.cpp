@@ -2,10 +2,8 @@
 // across calls and the ECB block contract.
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 #include "VelnorSDK.h"
-#include "blowfish.h"
 #include "cipher_calls.h"
 #include "test_support.h"
 

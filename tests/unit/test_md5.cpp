@@ -1,7 +1,6 @@
 // MD5 against the RFC 1321 test suite, and what its final leaves in memory.
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 #include "VelnorSDK.h"
 #include "md5.h"

@@ -2,12 +2,9 @@
 // vectors; bit strings in pieces and the length counter.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
-#include <vector>
 
 #include "VelnorSDK.h"
-#include "hash_dispatch.h"
 #include "hash_calls.h"
 #include "whirlpool.h"
 
